@@ -1,0 +1,164 @@
+// The source reader's retrying read, through a seam that fails, shortens or
+// records the single reads it makes.
+#include "TempDir.h"
+
+#include "classlib/StringTable.h"
+#include "src/FileEx.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+using namespace testsupport;
+using vorlik::CFileEx;
+
+namespace {
+
+constexpr size_t kTransfer = 512 * 1024;
+constexpr uint64_t kSector = 512;
+
+struct Range {
+    uint64_t begin, end; // [begin, end)
+};
+
+// Reads fail where they touch an unreadable range, as on a real medium;
+// a read may also be cut short, or fail a given number of times at first.
+class FaultyReader : public CFileEx {
+public:
+    std::vector<Range> unreadable;
+    size_t maxPerRead = SIZE_MAX;
+    int failFirst = 0;
+    std::vector<std::pair<uint64_t, size_t>> reads; // offset, count
+
+    bool ReadAt(void* buffer, size_t count, uint64_t offset, size_t& got) override {
+        reads.emplace_back(offset, count);
+        got = 0;
+        if (failFirst > 0) {
+            --failFirst;
+            return false;
+        }
+        for (const Range& r : unreadable) {
+            if (offset < r.end && offset + count > r.begin)
+                return false;
+        }
+        return CFileEx::ReadAt(buffer, std::min(count, maxPerRead), offset, got);
+    }
+};
+
+class SourceReader : public ::testing::Test {
+protected:
+    void OpenSource(FaultyReader& reader, uint64_t size) {
+        WritePatternFile(m_dir / "source.bin", size);
+        vorlik::CFileException failure;
+        ASSERT_TRUE(reader.Open((m_dir / "source.bin").u16string(), vorlik::os::OpenMode::ReadSource,
+                                &failure));
+    }
+
+    // Reads the whole source in transfers, as the copy job does.
+    static std::vector<uint8_t> ReadAll(FaultyReader& reader) {
+        std::vector<uint8_t> all, buffer(kTransfer);
+        for (;;) {
+            const size_t n = reader.Read(buffer.data(), buffer.size());
+            all.insert(all.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+            if (n < buffer.size())
+                return all;
+        }
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(SourceReader, FailedFullReadIsRetriedAtHalfThenAsksForTheRest) {
+    FaultyReader reader;
+    OpenSource(reader, kTransfer);
+    reader.failFirst = 1;
+    std::vector<uint8_t> buffer(kTransfer);
+
+    ASSERT_EQ(reader.Read(buffer.data(), buffer.size()), kTransfer);
+
+    const std::vector<std::pair<uint64_t, size_t>> expected = {
+        {0, kTransfer}, {0, kTransfer / 2}, {kTransfer / 2, kTransfer / 2}};
+    EXPECT_EQ(reader.reads, expected);
+    for (size_t i = 0; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], PatternByte(i)) << "at " << i;
+    EXPECT_EQ(reader.GetPosition(), kTransfer);
+    EXPECT_EQ(reader.GetBadSectors(), 0u);
+}
+
+struct UnreadableCase {
+    const char* name;
+    uint64_t size;
+    std::vector<Range> unreadable;
+    size_t maxPerRead;
+    uint64_t badSectors;
+    friend void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class UnreadableSource : public SourceReader,
+                         public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSource, FillsUnreadableSectorsAndKeepsEveryOtherByteInPlace) {
+    const UnreadableCase& c = GetParam();
+    FaultyReader reader;
+    OpenSource(reader, c.size);
+    reader.unreadable = c.unreadable;
+    reader.maxPerRead = c.maxPerRead;
+    reader.SetReplaceData(0xEE);
+
+    const std::vector<uint8_t> image = ReadAll(reader);
+
+    ASSERT_EQ(image.size(), c.size);
+    for (uint64_t i = 0; i < c.size; ++i) {
+        const bool inBadSector = std::any_of(c.unreadable.begin(), c.unreadable.end(), [&](auto r) {
+            return i >= r.begin / kSector * kSector && i < (r.end + kSector - 1) / kSector * kSector;
+        });
+        ASSERT_EQ(image[i], inBadSector ? 0xEE : PatternByte(i)) << "at " << i;
+    }
+    EXPECT_EQ(reader.GetBadSectors(), c.badSectors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableSource,
+    ::testing::Values(
+        UnreadableCase{"OneSectorInTheMiddle", 3 * kTransfer, {{kTransfer + 4096, kTransfer + 4097}},
+                       SIZE_MAX, 1},
+        UnreadableCase{"FirstSector", kTransfer, {{0, 1}}, SIZE_MAX, 1},
+        UnreadableCase{"UnalignedStretchOverThreeSectors", kTransfer, {{1000, 1600}}, SIZE_MAX, 3},
+        UnreadableCase{"StretchAcrossATransferBoundary", 2 * kTransfer,
+                       {{kTransfer - 1024, kTransfer + 1024}}, SIZE_MAX, 4},
+        UnreadableCase{"SeveralStretches", 4 * kTransfer,
+                       {{0, 512}, {70000, 70001}, {3 * kTransfer, 3 * kTransfer + 5000}}, SIZE_MAX,
+                       12},
+        UnreadableCase{"TailOfAnOddSizedSource", kTransfer + 700, {{kTransfer + 600, kTransfer + 700}},
+                       SIZE_MAX, 1},
+        UnreadableCase{"ShortReadsAtOddCounts", 2 * kTransfer, {}, 1000, 0},
+        UnreadableCase{"ShortReadsAndAnUnreadableSector", 2 * kTransfer,
+                       {{300000, 300001}}, 1000, 1}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(SourceReader, SeekFollowsItsOrigin) {
+    FaultyReader reader;
+    OpenSource(reader, 10000);
+    EXPECT_EQ(reader.Seek(100, 0), 100u);
+    EXPECT_EQ(reader.Seek(50, 1), 150u);
+    EXPECT_EQ(reader.Seek(-1000, 2), 9000u);
+    EXPECT_EQ(reader.Seek(5, 7), 9000u);
+    EXPECT_EQ(reader.GetLength(), 10000u);
+}
+
+TEST(SourceReaderOperations, RefusedOperationsDescribeThemselves) {
+    CFileEx reader;
+    std::u16string text;
+    try {
+        reader.Duplicate();
+        FAIL() << "Duplicate did not raise";
+    } catch (const vorlik::CNotSupportedException& e) {
+        ASSERT_TRUE(e.GetErrorMessage(text));
+    }
+    EXPECT_EQ(text, u"Attempted an unsupported operation.");
+    EXPECT_THROW(reader.LockRange(0, 1), vorlik::CNotSupportedException);
+    EXPECT_THROW(reader.UnlockRange(0, 1), vorlik::CNotSupportedException);
+}
+
+} // namespace
