@@ -1,6 +1,7 @@
 #include "PellinInfo.h"
 
 #include "LogText.h"
+#include "SecretText.h"
 #include "SizeText.h"
 #include "VersionInfo.h"
 
@@ -109,21 +110,14 @@ void AddEnvironmentInfo(const QStringList& environment, QStringList& lines) {
 }
 
 QString EnvironmentLine(const QString& entry) {
-    static const QStringList kSecretParts{
-        QStringLiteral("TOKEN"),  QStringLiteral("SECRET"),     QStringLiteral("PASSWORD"),
-        QStringLiteral("PASSWD"), QStringLiteral("PASS"),       QStringLiteral("KEY"),
-        QStringLiteral("APIKEY"), QStringLiteral("CREDENTIAL"), QStringLiteral("CREDENTIALS"),
-        QStringLiteral("AUTH"),   QStringLiteral("COOKIE"),     QStringLiteral("PRIVATE")};
     // Windows keeps per-drive folders as "=C:=C:\": the name may begin with "=".
     const qsizetype equals = entry.indexOf(u'=', 1);
     if (equals < 0)
-        return entry;
+        return WithoutAddressPasswords(entry);
     const QString name = entry.left(equals);
-    for (const QString& part : name.split(u'_', Qt::SkipEmptyParts)) {
-        if (kSecretParts.contains(part, Qt::CaseInsensitive))
-            return name + QStringLiteral("=<hidden>");
-    }
-    return entry;
+    if (IsSecretName(name))
+        return name + u'=' + QLatin1String(kHiddenValue);
+    return name + u'=' + WithoutAddressPasswords(entry.mid(equals + 1));
 }
 
 void AddDriveInfo(QStringList& lines) {

@@ -196,18 +196,44 @@ TEST_P(EnvironmentSecrets, HidesValuesWhoseNameMarksASecret) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, EnvironmentSecrets,
-    ::testing::Values(SecretCase{"AWS_SECRET_ACCESS_KEY=abc/def", "AWS_SECRET_ACCESS_KEY=<hidden>"},
-                      SecretCase{"GITHUB_TOKEN=ghp_123", "GITHUB_TOKEN=<hidden>"},
-                      SecretCase{"DB_PASSWORD=a=b", "DB_PASSWORD=<hidden>"},
-                      SecretCase{"SSH_AUTH_SOCK=/run/agent", "SSH_AUTH_SOCK=<hidden>"},
-                      SecretCase{"api_key=lower", "api_key=<hidden>"},
-                      SecretCase{"Session_Cookie=", "Session_Cookie=<hidden>"},
-                      // No part matches, although the name contains a secret word.
-                      SecretCase{"XDG_SESSION_TYPE=x11", "XDG_SESSION_TYPE=x11"},
-                      SecretCase{"XAUTHORITY=/run/xauth", "XAUTHORITY=/run/xauth"},
-                      SecretCase{"KEYBOARD_LAYOUT=de", "KEYBOARD_LAYOUT=de"},
-                      SecretCase{"PASSAGE=1", "PASSAGE=1"}, SecretCase{"=C:=C:\\", "=C:=C:\\"},
-                      SecretCase{"A=", "A="}),
+    ::testing::Values(
+        SecretCase{"AWS_SECRET_ACCESS_KEY=abc/def", "AWS_SECRET_ACCESS_KEY=<hidden>"},
+        SecretCase{"GITHUB_TOKEN=ghp_123", "GITHUB_TOKEN=<hidden>"},
+        SecretCase{"DB_PASSWORD=a=b", "DB_PASSWORD=<hidden>"},
+        SecretCase{"SSH_AUTH_SOCK=/run/agent", "SSH_AUTH_SOCK=<hidden>"},
+        SecretCase{"api_key=lower", "api_key=<hidden>"},
+        SecretCase{"Session_Cookie=", "Session_Cookie=<hidden>"},
+        // The secret word anywhere in the name, in any case.
+        SecretCase{"PGPASSWORD=pw", "PGPASSWORD=<hidden>"},
+        SecretCase{"MYAPITOKEN=t", "MYAPITOKEN=<hidden>"},
+        SecretCase{"SessionToken=t", "SessionToken=<hidden>"},
+        SecretCase{"API-TOKEN=t", "API-TOKEN=<hidden>"},
+        SecretCase{"GPG_PASSPHRASE=p", "GPG_PASSPHRASE=<hidden>"},
+        SecretCase{"PRIVATEKEYFILE=/k", "PRIVATEKEYFILE=<hidden>"},
+        SecretCase{"AZURE_CREDENTIALS=c", "AZURE_CREDENTIALS=<hidden>"},
+        SecretCase{"XDG_SESSION_ID=3", "XDG_SESSION_ID=<hidden>"},
+        SecretCase{"XAUTHORITY=/run/xauth", "XAUTHORITY=<hidden>"},
+        SecretCase{"KEYBOARD_LAYOUT=de", "KEYBOARD_LAYOUT=<hidden>"},
+        // A name that ends in PWD or PAT.
+        SecretCase{"MYSQL_PWD=pw", "MYSQL_PWD=<hidden>"},
+        SecretCase{"GITHUB_PAT=ghp_1", "GITHUB_PAT=<hidden>"},
+        SecretCase{"gitlab_pat=g", "gitlab_pat=<hidden>"},
+        // The working folders, and names a secret word only resembles.
+        SecretCase{"PWD=/home/bob", "PWD=/home/bob"}, SecretCase{"OLDPWD=/tmp", "OLDPWD=/tmp"},
+        SecretCase{"PATH=/usr/bin:/bin", "PATH=/usr/bin:/bin"},
+        SecretCase{"PASSAGE=1", "PASSAGE=1"},
+        // Passwords in the addresses of shown values.
+        SecretCase{"DATABASE_URL=postgres://bob:pw@db/x",
+                   "DATABASE_URL=postgres://bob:<hidden>@db/x"},
+        SecretCase{"HTTPS_PROXY=http://u:pw@proxy:3128",
+                   "HTTPS_PROXY=http://u:<hidden>@proxy:3128"},
+        SecretCase{"REDIS_URL=redis://:pw@cache:6379/0",
+                   "REDIS_URL=redis://:<hidden>@cache:6379/0"},
+        SecretCase{"MIRROR=x ftp://me:p@ss@host/a", "MIRROR=x ftp://me:<hidden>@host/a"},
+        SecretCase{"LIST=a://u:p@h b://v:q@i", "LIST=a://u:<hidden>@h b://v:<hidden>@i"},
+        SecretCase{"HTTP_PROXY=http://proxy:3128", "HTTP_PROXY=http://proxy:3128"},
+        SecretCase{"HOMEPAGE=https://bob@example.org/", "HOMEPAGE=https://bob@example.org/"},
+        SecretCase{"=C:=C:\\", "=C:=C:\\"}, SecretCase{"A=", "A="}),
     [](const auto& testCase) {
         std::string name;
         for (const char c : std::string(testCase.param.entry)) {
