@@ -95,6 +95,7 @@ inline constexpr char kLogOutput[] = "Output image file as: '%1'";
 inline constexpr char kLogCompletes[] = "Cloning process completes.";
 inline constexpr char kLogInfoHeading[] = "Version, system and setting information:";
 inline constexpr char kLogHeading[] = "Log:";
+inline constexpr char kCannotSaveLog[] = "Cannot save the log to '%1': %2";
 
 // The maker's pages.
 inline constexpr char kHomepageUrl[] = "https://www.tolvane.example/";

@@ -7,6 +7,7 @@
 #include "PellinInfo.h"
 #include "logdlg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -41,15 +42,14 @@ bool TPellinMainForm::SaveLogFile(const QString& fileName, bool includeSysInfo) 
     else
         lines = LogLines();
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Messages().Error(this, file.errorString());
-        return false;
-    }
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toLocal8Bit() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        Messages().Error(this, file.errorString());
+    // A full disk may only show when the buffered bytes are flushed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        Messages().Error(
+            this, tr(kCannotSaveLog).arg(QDir::toNativeSeparators(fileName), file.errorString()));
         return false;
     }
     return true;

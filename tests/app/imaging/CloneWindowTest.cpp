@@ -199,6 +199,36 @@ TEST_F(CloneWindow, EmptyLogWithSystemInformationKeepsItsFrame) {
                               "\r\n" + kSeparatorLine + "\r\n"));
 }
 
+struct FailedSaveCase {
+    const char* name;
+    const char* file; // relative to the test folder, or absolute
+    const char* reason;
+    friend void PrintTo(const FailedSaveCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedLogSave : public CloneWindow, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+// The box says what failed and where, not only why.
+TEST_P(FailedLogSave, NamesTheFileAndTheReason) {
+    const FailedSaveCase& c = GetParam();
+    QDir().mkpath(Path("a folder"));
+    const QString file = QDir::isAbsolutePath(c.file) ? QString(c.file) : Path(c.file);
+    form->AppendLog("a line");
+
+    EXPECT_FALSE(form->SaveLogFile(file, true));
+
+    EXPECT_EQ(messages.Texts("error"),
+              QStringList{"Cannot save the log to '" + file + "': " + c.reason});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedLogSave,
+                         ::testing::Values(FailedSaveCase{"MissingFolder", "no such folder/x.log",
+                                                          "No such file or directory"},
+                                           FailedSaveCase{"AFolder", "a folder", "Is a directory"},
+                                           FailedSaveCase{"FullDisk", "/dev/full",
+                                                          "No space left on device"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(CloneWindow, OptionsAreStoredOnExitAndBackAtTheNextStart) {
     Child<QSpinBox>("txtReplaceData")->setValue(255);
     Child<QSpinBox>("txtBufSize")->setValue(4096);
