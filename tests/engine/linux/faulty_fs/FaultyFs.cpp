@@ -4,7 +4,8 @@
 // the next read fails at the stretch, as a failing medium behind FUSE does.
 // A failing read takes FAULTY_DELAY_US microseconds, as on a medium that
 // tries hard before it gives up; the file failed_reads tells how many
-// reads have failed so far.
+// reads have failed so far. The folder locked is listed but cannot be
+// opened (EACCES), as a folder that even root may not read.
 //
 //   FAULTY_SIZE=<bytes> FAULTY_BAD=<begin>-<end>,... FAULTY_DELAY_US=<us>
 //       faulty_fs <mountpoint> -f
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* kFileName = "/disk.img";
 constexpr const char* kCountName = "/failed_reads";
+constexpr const char* kLockedName = "/locked";
 constexpr size_t kCountSize = 20; // digits of any 64-bit count, right-aligned
 
 struct Stretch {
@@ -58,7 +60,7 @@ void ReadConfig() {
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
     std::memset(st, 0, sizeof *st);
-    if (std::strcmp(path, "/") == 0) {
+    if (std::strcmp(path, "/") == 0 || std::strcmp(path, kLockedName) == 0) {
         st->st_mode = S_IFDIR | 0755;
         st->st_nlink = 2;
         return 0;
@@ -80,7 +82,12 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
     fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     fill(buffer, kFileName + 1, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     fill(buffer, kCountName + 1, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    fill(buffer, kLockedName + 1, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     return 0;
+}
+
+int OpenDir(const char* path, fuse_file_info*) {
+    return std::strcmp(path, kLockedName) == 0 ? -EACCES : 0;
 }
 
 int Open(const char* path, fuse_file_info* fi) {
@@ -130,6 +137,7 @@ int main(int argc, char* argv[]) {
     fuse_operations operations{};
     operations.getattr = GetAttr;
     operations.readdir = ReadDir;
+    operations.opendir = OpenDir;
     operations.open = Open;
     operations.read = Read;
     return fuse_main(argc, argv, &operations, nullptr);

@@ -66,8 +66,21 @@ uint64_t FaultyFile::FailedReads() const {
     return n;
 }
 
+void FaultyFile::Stall() {
+    if (m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0)
+        m_stalled = true;
+}
+
+void FaultyFile::Resume() {
+    if (m_stalled && ::kill(m_pid, SIGCONT) == 0)
+        m_stalled = false;
+}
+
+// Lazily: a program that was stuck in the file system may still hold a
+// folder open while it ends.
 FaultyFile::~FaultyFile() {
-    RunCommand("fusermount3 -u " + Quote(m_mountPoint.string()));
+    Resume();
+    RunCommand("fusermount3 -u -z " + Quote(m_mountPoint.string()));
     if (m_pid > 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         int status = 0;

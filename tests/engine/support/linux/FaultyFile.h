@@ -1,6 +1,7 @@
 // A file on a FUSE file system of the test's own whose reads fail in given
 // stretches, each failing read taking the given delay. Mounted on
-// construction, unmounted on every exit.
+// construction, unmounted on every exit. Its folder "locked" cannot be
+// opened, by anyone.
 #pragma once
 
 #include <chrono>
@@ -29,10 +30,16 @@ class FaultyFile {
     std::filesystem::path File() const { return m_mountPoint / "disk.img"; }
     // Reads of the file that failed since it was mounted.
     uint64_t FailedReads() const;
+    std::filesystem::path MountPoint() const { return m_mountPoint; }
+    // Stops the file system's program: every call that reaches it waits,
+    // as on a stalled network or FUSE mount, until Resume.
+    void Stall();
+    void Resume();
 
   private:
     std::filesystem::path m_mountPoint;
     pid_t m_pid = -1;
+    bool m_stalled = false;
     std::string m_failure;
 };
 
