@@ -45,7 +45,8 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/imaging/help/tolvane.html
 target_sources(tolvane_windows PRIVATE
     search/FileSearch.cpp
     search/SearchFrm.cpp
-    search/SearchFrmBuild.cpp)
+    search/SearchFrmBuild.cpp
+    search/SearchResults.cpp)
 target_include_directories(tolvane_windows PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/search)
 
 # The update check and the installer download.

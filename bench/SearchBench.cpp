@@ -13,13 +13,14 @@
 #include "FileSearch.h"
 #include "MessageService.h"
 #include "SearchFrm.h"
+#include "SearchResults.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -111,7 +112,7 @@ SearchRun TimeSearch(TSearchForm& form, const QString& root) {
     SearchRun run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     QObject::disconnect(connection);
-    run.rows = form.fl->topLevelItemCount();
+    run.rows = form.Results()->rowCount();
     run.folderUpdates = folderUpdates;
     QCoreApplication::processEvents(); // paints what the last delivery changed
     return run;

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -13,39 +15,35 @@ using Clock = std::chrono::steady_clock;
 // How often the window hears of the walk's progress.
 constexpr auto kDeliveryInterval = std::chrono::milliseconds(50);
 constexpr size_t kMaxBatch = 1000;
+// Rows shown per turn of the window's event loop: a few milliseconds of
+// work, so input is answered between them.
+constexpr size_t kRowsPerSlice = 1000;
 
+// In UTC, which costs no time-zone lookup per file; shown in local time.
 QDateTime ToDateTime(std::chrono::system_clock::time_point time) {
     return QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
-}
-
-TFoundFile ToFoundFile(host::WalkedFile&& file) {
-    TFoundFile found;
-    found.Directory = host::FromWalkPath(file.directory);
-    found.FileName = host::FromWalkPath(file.name);
-    found.Attributes = file.attributes;
-    found.FileSize = file.size;
-    found.CreateDate = ToDateTime(file.created);
-    found.LastAccess = ToDateTime(file.accessed);
-    found.LastModified = ToDateTime(file.modified);
-    return found;
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count(),
+        Qt::UTC);
 }
 
 } // namespace
+
+struct TFileSearch::Mail {
+    std::vector<host::WalkedFile> found;
+    std::string folder;
+    std::vector<std::pair<std::string, std::string>> failedStartFolders;
+    int unreadableFolders = 0;
+    bool ended = false;
+    bool completed = false;
+    Clock::time_point endTime;
+};
 
 // Runs on the walking thread; hands what it found to the window thread
 // through a mutex-guarded mailbox and one posted delivery at a time.
 class TFileSearch::Worker : public host::WalkListener {
   public:
-    struct Mail {
-        std::vector<host::WalkedFile> found;
-        std::string folder;
-        bool ended = false;
-        bool completed = false;
-    };
-
     Worker(TFileSearch* owner, TSearchCriteria criteria)
-        : m_owner(owner), m_criteria(std::move(criteria)) {}
+        : m_criteria(std::move(criteria)), m_owner(owner) {}
 
     void Run(const host::WalkRequest& request) {
         const bool completed = host::WalkFolders(request, *this);
@@ -53,7 +51,9 @@ class TFileSearch::Worker : public host::WalkListener {
         MoveBatchToMail();
         m_mail.ended = true;
         m_mail.completed = completed && !m_stop;
+        m_mail.endTime = Clock::now();
         PostDelivery();
+        m_ended = true;
     }
 
     bool StopRequested() override { return m_stop.load(std::memory_order_relaxed); }
@@ -70,15 +70,29 @@ class TFileSearch::Worker : public host::WalkListener {
             MaybeDeliver();
     }
 
+    void StartFolderFailed(const std::string& path, const std::string& reason) override {
+        m_failedStartFolders.emplace_back(path, reason);
+    }
+
+    void FolderUnreadable(const std::string&, const std::string&) override {
+        ++m_unreadableFolders;
+    }
+
     Mail TakeMail() {
         std::lock_guard lock(m_mutex);
         m_posted = false;
-        Mail mail = std::move(m_mail);
-        m_mail = Mail{};
-        return mail;
+        return std::exchange(m_mail, Mail{});
+    }
+
+    // The owner stops listening: nothing is posted to it from now on.
+    Mail Detach() {
+        std::lock_guard lock(m_mutex);
+        m_owner = nullptr;
+        return std::exchange(m_mail, Mail{});
     }
 
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
 
   private:
     void MaybeDeliver() {
@@ -97,34 +111,47 @@ class TFileSearch::Worker : public host::WalkListener {
             m_mail.found.push_back(std::move(file));
         m_batch.clear();
         m_mail.folder = m_folder;
+        for (auto& failure : m_failedStartFolders)
+            m_mail.failedStartFolders.push_back(std::move(failure));
+        m_failedStartFolders.clear();
+        m_mail.unreadableFolders += std::exchange(m_unreadableFolders, 0);
     }
 
-    // With the mutex held. The owner outlives the walk: it joins the thread.
+    // With the mutex held. A posted delivery to an owner that is destroyed
+    // meanwhile is dropped by Qt.
     void PostDelivery() {
-        if (m_posted)
+        if (m_posted || !m_owner)
             return;
         m_posted = true;
         QMetaObject::invokeMethod(m_owner, &TFileSearch::Deliver, Qt::QueuedConnection);
     }
 
-    TFileSearch* m_owner;
     TSearchCriteria m_criteria;
     std::vector<host::WalkedFile> m_batch;
     std::string m_folder;
+    std::vector<std::pair<std::string, std::string>> m_failedStartFolders;
+    int m_unreadableFolders = 0;
     Clock::time_point m_lastDelivery{}; // the first folder is shown at once
 
     std::mutex m_mutex;
+    TFileSearch* m_owner;
     Mail m_mail;
     bool m_posted = false;
 };
 
-TFileSearch::TFileSearch(QObject* parent) : QObject(parent) {}
+TFileSearch::TFileSearch(QObject* parent) : QObject(parent), m_sliceTimer(new QTimer(this)) {
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &TFileSearch::ShowSlice);
+}
 
+// A walk still running is left to end on its own, unheard.
 TFileSearch::~TFileSearch() {
-    if (m_worker)
-        m_worker->m_stop = true;
+    if (!m_worker)
+        return;
+    m_worker->m_stop = true;
+    m_worker->Detach();
     if (m_thread.joinable())
-        m_thread.join();
+        m_thread.detach();
 }
 
 QStringList TFileSearch::SplitDirs(const QString& dirs) {
@@ -146,8 +173,16 @@ void TFileSearch::Execute() {
     request.recurse = RecurseSubDirs;
     request.mask = TNameMask(FileMasks.toStdString());
     request.skippedFileSystems = SkippedFileSystems;
+    for (const QString& mountPoint : SkippedMountPoints)
+        request.skippedMountPoints.push_back(host::ToWalkPath(mountPoint));
     request.homeFolder = host::ToWalkPath(QDir(QDir::homePath()).canonicalPath());
 
+    m_found.clear();
+    m_ended = m_completed = m_held = m_deliveryWaiting = false;
+    m_sliceTimer->stop();
+    m_lastDirectory.clear();
+    m_lastDirectoryText.clear();
+    m_problems = {};
     m_worker = std::make_shared<Worker>(this, Criteria);
     m_running = true;
     m_thread =
@@ -159,31 +194,124 @@ void TFileSearch::Cancel() {
         m_worker->m_stop = true;
 }
 
-void TFileSearch::CancelAndWait() {
+void TFileSearch::Abandon() {
     if (!m_running)
         return;
     m_worker->m_stop = true;
-    m_thread.join();
-    Deliver();
+    Receive(m_worker->Detach());
+    // A walker that has ended is about to return; one that has not may be
+    // stuck in the file system and is not waited for.
+    if (m_ended)
+        m_thread.join();
+    else
+        m_thread.detach();
+    m_held = m_deliveryWaiting = false;
+    End(false); // files not shown yet are dropped: the window is closing
 }
 
-// On the window thread: the found files, the folder being walked and, at
-// the end, how it ended.
+bool TFileSearch::WalkerEnded() const {
+    return !m_worker || m_worker->m_ended;
+}
+
+void TFileSearch::HoldResults() {
+    m_held = true;
+}
+
+void TFileSearch::ReleaseResults() {
+    m_held = false;
+    if (std::exchange(m_deliveryWaiting, false))
+        QMetaObject::invokeMethod(this, &TFileSearch::Deliver, Qt::QueuedConnection);
+}
+
+// On the window thread: takes what the walker has, and shows the folder
+// being walked. The rows follow on the slice timer: a stream of posted
+// deliveries must not keep the window from its input and timers.
 void TFileSearch::Deliver() {
     if (!m_running)
         return;
-    Worker::Mail mail = m_worker->TakeMail();
-    for (host::WalkedFile& file : mail.found)
-        emit OnFound(ToFoundFile(std::move(file)));
-    if (!mail.ended && !mail.folder.empty())
-        emit OnDirChange(host::FromWalkPath(mail.folder));
-    if (!mail.ended)
+    if (m_held) {
+        m_deliveryWaiting = true;
         return;
+    }
+    Mail mail = m_worker->TakeMail();
+    const bool walking = !mail.ended;
+    const std::string folder = std::move(mail.folder);
+    Receive(std::move(mail));
+    if (walking && !folder.empty())
+        emit OnDirChange(host::FromWalkPath(folder));
+    if (!m_sliceTimer->isActive())
+        m_sliceTimer->start();
+}
+
+// A slice of rows per turn of the event loop; once every row is shown,
+// how the walk ended.
+void TFileSearch::ShowSlice() {
+    if (m_held) {
+        m_sliceTimer->stop();
+        m_deliveryWaiting = true;
+        return;
+    }
+    DeliverFound();
+    if (!m_found.empty())
+        return;
+    m_sliceTimer->stop();
+    if (m_ended)
+        End(m_completed);
+}
+
+void TFileSearch::Receive(Mail&& mail) {
+    for (host::WalkedFile& file : mail.found)
+        m_found.push_back(std::move(file));
+    for (const auto& [folder, reason] : mail.failedStartFolders)
+        m_problems.FailedStartFolders.push_back(
+            {host::FromWalkPath(folder), QString::fromLocal8Bit(reason)});
+    m_problems.UnreadableFolders += mail.unreadableFolders;
+    if (mail.ended) {
+        m_ended = true;
+        m_completed = mail.completed;
+        m_walkEnd = mail.endTime;
+    }
+}
+
+void TFileSearch::DeliverFound() {
+    const size_t count = std::min(m_found.size(), kRowsPerSlice);
+    if (count == 0)
+        return;
+    QList<TFoundFile> files;
+    files.reserve(static_cast<qsizetype>(count));
+    for (size_t i = 0; i < count; ++i) {
+        files << ToFoundFile(m_found.front());
+        m_found.pop_front(); // shown files give their memory back at once
+    }
+    emit OnFound(files);
+}
+
+// Files of one folder share its text.
+TFoundFile TFileSearch::ToFoundFile(const host::WalkedFile& file) {
+    if (file.directory != m_lastDirectory) {
+        m_lastDirectory = file.directory;
+        m_lastDirectoryText = host::FromWalkPath(file.directory);
+    }
+    TFoundFile found;
+    found.Directory = m_lastDirectoryText;
+    found.FileName = host::FromWalkPath(file.name);
+    found.Attributes = file.attributes;
+    found.FileSize = file.size;
+    found.CreateDate = ToDateTime(file.created);
+    found.LastAccess = ToDateTime(file.accessed);
+    found.LastModified = ToDateTime(file.modified);
+    return found;
+}
+
+// The walker has returned, or is no longer heard.
+void TFileSearch::End(bool completed) {
+    m_sliceTimer->stop();
     if (m_thread.joinable())
         m_thread.join();
     m_running = false;
     m_worker.reset();
-    if (mail.completed)
+    m_found.clear();
+    if (completed)
         emit OnFinished();
     else
         emit OnCancel();

@@ -1,21 +1,29 @@
 // The file search behind the search window: walks the start folders on a
 // worker thread and reports on the window thread, in batches a few times a
 // second, through found and folder-change events; then exactly one of
-// finished or cancel, then end.
+// finished or cancel, then end. The window thread never waits for the
+// walker: a walk stuck in a call of the file system (a stalled network or
+// FUSE mount) is left to end on its own.
 #pragma once
 
 #include "SearchCriteria.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+class QTimer;
 
 struct TFoundFile {
     QString Directory;
@@ -25,6 +33,18 @@ struct TFoundFile {
     QDateTime CreateDate;
     QDateTime LastAccess;
     QDateTime LastModified;
+};
+
+// A start folder that could not be searched, and why.
+struct TFolderFailure {
+    QString Folder;
+    QString Reason;
+};
+
+// What kept a search from seeing everything it was asked to.
+struct TSearchProblems {
+    QList<TFolderFailure> FailedStartFolders;
+    int UnreadableFolders = 0;
 };
 
 class TFileSearch : public QObject {
@@ -39,21 +59,37 @@ class TFileSearch : public QObject {
     QString FileMasks = QStringLiteral("*");
     bool RecurseSubDirs = true;
     TSearchCriteria Criteria;
-    // File systems not entered below the start folders (device numbers).
+    // File systems not entered below the start folders (device numbers),
+    // and mount points not touched at all.
     std::vector<uint64_t> SkippedFileSystems;
+    QStringList SkippedMountPoints;
 
     // Starts a walk with the settings above; returns at once.
     void Execute();
     bool IsRunning() const { return m_running; }
     // Asks a running walk to end; cancel and end follow on the window thread.
     void Cancel();
-    // Ends a running walk and delivers its last events before it returns.
-    void CancelAndWait();
+    // Ends a running walk at once, as a cancel: cancel and end are delivered
+    // before this returns, even when the walk had already completed; files
+    // not yet delivered are dropped. The walker ends on its own, unheard.
+    void Abandon();
+    // While held, nothing is delivered: found files, the end and its events
+    // wait until the release.
+    void HoldResults();
+    void ReleaseResults();
+
+    // Of the last search, complete once it has ended.
+    const TSearchProblems& Problems() const { return m_problems; }
+    // The walker has returned; what it found may still wait to be delivered.
+    bool WalkerEnded() const;
+    // When the last walk reached its end, for measurements.
+    std::chrono::steady_clock::time_point WalkEndTime() const { return m_walkEnd; }
 
     static QStringList SplitDirs(const QString& dirs);
 
   signals:
-    void OnFound(const TFoundFile& file);
+    // Found files, in the order walked, a batch at a time.
+    void OnFound(const QList<TFoundFile>& files);
     void OnDirChange(const QString& name);
     void OnFinished();
     void OnCancel();
@@ -61,9 +97,28 @@ class TFileSearch : public QObject {
 
   private:
     class Worker;
+    struct Mail;
     void Deliver();
+    void ShowSlice();
+    void Receive(Mail&& mail);
+    void DeliverFound();
+    void End(bool completed);
+    TFoundFile ToFoundFile(const host::WalkedFile& file);
 
     std::shared_ptr<Worker> m_worker;
     std::thread m_thread;
     bool m_running = false;
+    bool m_held = false;
+    bool m_deliveryWaiting = false;
+    QTimer* m_sliceTimer = nullptr;
+    // Taken from the walker, shown a slice at a time so that the window
+    // keeps answering input however many files a walk finds.
+    std::deque<host::WalkedFile> m_found;
+    bool m_ended = false;
+    bool m_completed = false;
+    // The folder of the last file shown, shared by the rows in it.
+    std::string m_lastDirectory;
+    QString m_lastDirectoryText;
+    TSearchProblems m_problems;
+    std::chrono::steady_clock::time_point m_walkEnd;
 };

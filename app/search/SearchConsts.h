@@ -56,6 +56,10 @@ inline constexpr char kSearchCancelled[] = "Search is cancelled by the user!";
 inline constexpr char kNothingSelected[] =
     "Please select the file(s) to be restored from the search results!";
 inline constexpr char kCancelAndClose[] = "Cancel the current search and close the search window?";
+inline constexpr char kCannotOpenFile[] = "Cannot open file '%1'!";
+// The status after a search that could not see everything.
+inline constexpr char kCannotSearchFolder[] = "Cannot search '%1': %2.";
+inline constexpr char kUnreadableFolders[] = "%1 folder(s) could not be read.";
 
 // Hints.
 inline constexpr char kHintDirectory[] = "Select or input the folder where file is searched";

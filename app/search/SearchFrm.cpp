@@ -7,6 +7,7 @@
 #include "MessageService.h"
 #include "PellinPanel.h"
 #include "SearchConsts.h"
+#include "SearchResults.h"
 #include "ShellOpen.h"
 #include "host/HardDrives.h"
 
@@ -14,21 +15,22 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace search_text;
@@ -55,15 +57,6 @@ const char* const kButtonStyles =
 std::chrono::system_clock::time_point ToTimePoint(const QDateTime& time) {
     return std::chrono::system_clock::time_point(
         std::chrono::milliseconds(time.toMSecsSinceEpoch()));
-}
-
-// The locale's short date and long time, without the time zone.
-QString TimeText(const QDateTime& time) {
-    const QLocale locale;
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QRegularExpression(QStringLiteral(R"(\s*\bt+\b)")));
-    return locale.toString(time.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(time.time(), timeFormat);
 }
 
 bool EndsWithDelimiter(const QString& path) {
@@ -124,6 +117,7 @@ void TSearchForm::FormCreate() {
     for (const QString& root : drives.roots)
         FHardDrives += root + u';';
     FOtherFileSystems = drives.otherFileSystems;
+    FOtherMountPoints = drives.otherMountPoints;
     cmbDirectory->addItem(LocalHardDrivesEntry());
     cmbDirectory->setCurrentIndex(0);
 
@@ -195,15 +189,17 @@ void TSearchForm::resizeEvent(QResizeEvent* event) {
 }
 
 QStringList TSearchForm::SelectedFiles() const {
+    QList<int> rows;
+    for (const QModelIndex& index : fl->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
     QStringList files;
-    for (int row = 0; row < fl->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = fl->topLevelItem(row);
-        if (!item->isSelected())
-            continue;
-        QString directory = item->text(1);
+    for (const int row : rows) {
+        const TFoundFile& file = FResults->File(row);
+        QString directory = file.Directory;
         if (!EndsWithDelimiter(directory))
             directory += QDir::separator();
-        files << directory + item->text(0);
+        files << directory + file.FileName;
     }
     return files;
 }
@@ -291,6 +287,7 @@ bool TSearchForm::ReadCriteria() {
     lf->FileMasks = cmbFileName->currentData().toString();
     lf->Dirs = hardDrives ? FHardDrives : cmbDirectory->currentText();
     lf->SkippedFileSystems = hardDrives ? FOtherFileSystems : std::vector<uint64_t>{};
+    lf->SkippedMountPoints = hardDrives ? FOtherMountPoints : QStringList{};
     lf->RecurseSubDirs = RecurseSubDirs->isChecked();
 
     TSearchCriteria criteria;
@@ -329,38 +326,48 @@ void TSearchForm::SetSearchButton(const char* caption, const char* style) {
 }
 
 void TSearchForm::ClearSearchResults() {
-    fl->clear();
+    FResults->Clear();
     labProgress->setText(tr(kFilesFound).arg(0));
     labDir->clear();
+    labDir->setToolTip(QString());
     labConsumedTime->setText(
         FormatElapsedTime(kElapsedDisplayPattern, std::chrono::milliseconds(0)));
 }
 
-void TSearchForm::lfFound(const TFoundFile& file) {
-    auto* item = new QTreeWidgetItem(QStringList{
-        file.FileName, file.Directory, QString::number(file.FileSize), TimeText(file.CreateDate),
-        TimeText(file.LastAccess), TimeText(file.LastModified)});
-    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    fl->addTopLevelItem(item);
-    labProgress->setText(tr(kFilesFound).arg(fl->topLevelItemCount()));
+void TSearchForm::lfFound(const QList<TFoundFile>& files) {
+    FResults->Append(files);
+    labProgress->setText(tr(kFilesFound).arg(FResults->rowCount()));
 }
 
 void TSearchForm::lfDirChange(const QString& name) {
     labDir->setText(tr(kSearchIn) + u' ' + name);
 }
 
+// The status keeps what the search could not see, else it is empty.
 void TSearchForm::EndSearchMode() {
     SetSearchButton(kStartSearch, "startbutton");
     Timer->stop();
-    labDir->clear();
+    labDir->setText(ProblemsText());
+    labDir->setToolTip(labDir->text()); // the whole text, where the status cuts it
     FInSearch = false;
     Gauge->setRange(0, 1);
     Gauge->setValue(0);
 }
 
+QString TSearchForm::ProblemsText() const {
+    const TSearchProblems& problems = lf->Problems();
+    QStringList texts;
+    for (const TFolderFailure& failure : problems.FailedStartFolders)
+        texts << tr(kCannotSearchFolder)
+                     .arg(QDir::toNativeSeparators(failure.Folder), failure.Reason);
+    if (problems.UnreadableFolders > 0)
+        texts << tr(kUnreadableFolders).arg(problems.UnreadableFolders);
+    return texts.join(u' ');
+}
+
 void TSearchForm::lfFinished() {
     EndSearchMode();
-    FMessages.Information(this, tr(kSearchCompleted).arg(fl->topLevelItemCount()));
+    FMessages.Information(this, tr(kSearchCompleted).arg(FResults->rowCount()));
 }
 
 void TSearchForm::lfCancel() {
@@ -381,13 +388,28 @@ void TSearchForm::TimerTimer() {
 }
 
 void TSearchForm::btnAddSelectedClick() {
-    if (fl->selectedItems().isEmpty()) {
+    if (!fl->selectionModel()->hasSelection()) {
         FMessages.Error(this, tr(kNothingSelected));
         return;
     }
+    if (!SelectedFilesCanBeOpened())
+        return;
     Tag = 1;
     QMetaObject::invokeMethod(
         this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+// A file listed by a path too long to open (or gone since) is not handed
+// on: the opener could do nothing with it.
+bool TSearchForm::SelectedFilesCanBeOpened() {
+    for (const QString& path : SelectedFiles()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            FMessages.Error(this, tr(kCannotOpenFile).arg(path));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TSearchForm::btnSelectAllClick() {
@@ -409,14 +431,20 @@ void TSearchForm::btnHelpClick() {
 }
 
 // A search running when the window is asked to close is ended first, if
-// the user agrees; it then reports no cancellation.
+// the user agrees; it then reports no cancellation. Its results wait while
+// the question is open, so that its end cannot pop up over the question.
+// The window closes at once: a walker stuck in the file system is not
+// waited for.
 bool TSearchForm::ConfirmCloseDuringSearch() {
     if (!FInSearch)
         return true;
-    if (FMessages.Confirm(this, tr(kCancelAndClose)) != MessageService::Answer::Yes)
+    lf->HoldResults();
+    if (FMessages.Confirm(this, tr(kCancelAndClose)) != MessageService::Answer::Yes) {
+        lf->ReleaseResults();
         return false;
+    }
     FPromptOnCancel = false;
-    lf->CancelAndWait();
+    lf->Abandon();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 
 #include <cstdint>
@@ -20,9 +21,10 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTimer;
-class QTreeWidget;
+class QTableView;
 class TFileSearch;
 class TPellinPanel;
+class TSearchResults;
 struct TFoundFile;
 
 class TSearchForm : public QDialog {
@@ -40,7 +42,8 @@ class TSearchForm : public QDialog {
     // 1 when the user confirmed a selection with Add Selected; openers set
     // it to 0 before each showing.
     int Tag = 0;
-    QTreeWidget* fl = nullptr;
+    QTableView* fl = nullptr;
+    TSearchResults* Results() const { return FResults; }
     // Full paths of the selected rows in list order (Directory, a path
     // delimiter where it has none, Name).
     QStringList SelectedFiles() const;
@@ -78,11 +81,13 @@ class TSearchForm : public QDialog {
     void ClearSearchResults();
     void EndSearchMode();
     bool ConfirmCloseDuringSearch();
+    QString ProblemsText() const;
+    bool SelectedFilesCanBeOpened();
     bool ReadCriteria();
     QString LocalHardDrivesEntry() const;
     void SetSearchButton(const char* caption, const char* style);
 
-    void lfFound(const TFoundFile& file);
+    void lfFound(const QList<TFoundFile>& files);
     void lfDirChange(const QString& name);
     void lfFinished();
     void lfCancel();
@@ -91,6 +96,7 @@ class TSearchForm : public QDialog {
     MessageService& FMessages;
     QString FHardDrives;
     std::vector<uint64_t> FOtherFileSystems;
+    QStringList FOtherMountPoints;
     bool FInSearch = false;
     bool FPromptOnCancel = true;
     bool FMultiSelect = false;
@@ -147,4 +153,5 @@ class TSearchForm : public QDialog {
 
     QTimer* Timer = nullptr;
     TFileSearch* lf = nullptr;
+    TSearchResults* FResults = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "FileSearch.h"
 #include "PellinPanel.h"
 #include "SearchConsts.h"
+#include "SearchResults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +17,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace search_text;
@@ -65,19 +66,26 @@ void TSearchForm::BuildControls() {
     header->addWidget(labBanner, 1);
 
     labResults = Named(new QLabel(tr(kResultsPrompt), this), "labResults");
-    fl = Named(new QTreeWidget(this), "fl");
-    fl->setRootIsDecorated(false);
-    fl->setUniformRowHeights(true);
-    fl->setAllColumnsShowFocus(true);
+    FResults = new TSearchResults(this);
+    // A table without grid or row numbers looks as a list in report style;
+    // unlike a tree view, it adds rows without laying out all the others.
+    fl = Named(new QTableView(this), "fl");
+    fl->setModel(FResults);
+    fl->setShowGrid(false);
+    fl->setWordWrap(false);
+    fl->setCornerButtonEnabled(false);
+    fl->setTabKeyNavigation(false);
     fl->setSelectionBehavior(QAbstractItemView::SelectRows);
     fl->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fl->setHeaderLabels({tr(kColumnName), tr(kColumnDirectory), tr(kColumnSize), tr(kColumnCreated),
-                         tr(kColumnLastAccessed), tr(kColumnLastModified)});
-    fl->header()->setStretchLastSection(false);
+    fl->verticalHeader()->hide();
+    fl->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fl->verticalHeader()->setDefaultSectionSize(fl->fontMetrics().height() + 4);
+    fl->horizontalHeader()->setStretchLastSection(false);
+    fl->horizontalHeader()->setHighlightSections(false);
+    fl->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int widths[] = {129, 200, 65, 112, 112, 112};
     for (int column = 0; column < 6; ++column)
         fl->setColumnWidth(column, widths[column]);
-    fl->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     labResults->setBuddy(fl);
 
     auto* window = new QVBoxLayout(this);

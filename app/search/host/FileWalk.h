@@ -38,6 +38,9 @@ struct WalkRequest {
     // Folders on these file systems are not entered (device numbers); the
     // start folders themselves are always walked.
     std::vector<uint64_t> skippedFileSystems;
+    // Mount points not entered, known by path alone: a network share or a
+    // FUSE file system may hang any call that touches it, even a stat.
+    std::vector<std::string> skippedMountPoints;
     // The user's home folder: files owned by the system outside it carry the
     // system attribute.
     std::string homeFolder;
@@ -51,12 +54,17 @@ class WalkListener {
     virtual bool StopRequested() = 0;
     virtual void FolderEntered(const std::string& path) = 0;
     virtual void FileFound(WalkedFile&& file) = 0;
+    // A start folder that is missing, no folder, or cannot be read.
+    virtual void StartFolderFailed(const std::string& path, const std::string& reason) = 0;
+    // A folder met during the walk that cannot be read; it is passed over.
+    virtual void FolderUnreadable(const std::string& path, const std::string& reason) = 0;
 };
 
-// Walks every start folder. A folder reached twice (overlapping start
-// folders, bind mounts) is walked once; links to folders are not followed;
-// a file reached twice (links) is reported once; folders that cannot be
-// read are passed over. False when stopped before the end.
+// Walks every start folder, however deep its folders and long their paths.
+// A folder reached twice (overlapping start folders, bind mounts) is walked
+// once; links to folders are not followed. Files are reported by path:
+// a link to an image and its target, or two hard links, are two files.
+// False when stopped before the end.
 bool WalkFolders(const WalkRequest& request, WalkListener& listener);
 
 } // namespace host

@@ -5,15 +5,25 @@
 #include "QtPrinters.h"
 #include "host/FileWalk.h"
 
+#include "FaultyFile.h"
+
 #include <QProcess>
 #include <QStringList>
 
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
+using searchtest::DeepChain;
 using searchtest::SearchTree;
 
 class Recorder : public host::WalkListener {
@@ -21,8 +31,18 @@ class Recorder : public host::WalkListener {
     bool StopRequested() override {
         return stopAfterFolders >= 0 && folders.size() > size_t(stopAfterFolders);
     }
-    void FolderEntered(const std::string& path) override { folders.push_back(path); }
+    void FolderEntered(const std::string& path) override {
+        folders.push_back(path);
+        if (onFolder)
+            onFolder();
+    }
     void FileFound(host::WalkedFile&& file) override { files.push_back(std::move(file)); }
+    void StartFolderFailed(const std::string& path, const std::string& reason) override {
+        failedStarts.push_back(path + ": " + reason);
+    }
+    void FolderUnreadable(const std::string& path, const std::string& reason) override {
+        unreadable.push_back(path + ": " + reason);
+    }
 
     // Found files as paths relative to `root`, sorted.
     QStringList Relative(const QString& root) const {
@@ -37,8 +57,11 @@ class Recorder : public host::WalkListener {
     }
 
     long stopAfterFolders = -1;
+    std::function<void()> onFolder;
     std::vector<std::string> folders;
     std::vector<host::WalkedFile> files;
+    std::vector<std::string> failedStarts;
+    std::vector<std::string> unreadable;
 };
 
 host::WalkRequest RequestFor(const QStringList& roots, const char* mask = "*.img") {
@@ -49,7 +72,9 @@ host::WalkRequest RequestFor(const QStringList& roots, const char* mask = "*.img
     return request;
 }
 
-TEST(FileWalk, FindsEveryImageOnceWhateverLeadsToItTwice) {
+// Folders are walked once, whatever leads to them twice; files are listed by
+// path, so a link to an image and a second hard link are files of their own.
+TEST(FileWalk, ListsEveryPathOnceAndWalksEveryFolderOnce) {
     SearchTree tree;
     tree.File("top.img", 10);
     tree.File("a/UPPER.IMG");
@@ -62,7 +87,7 @@ TEST(FileWalk, FindsEveryImageOnceWhateverLeadsToItTwice) {
     tree.File("a/folder.img/inside.img");
     tree.Link("a/b/loop", "../.."); // a link back up: not followed
     tree.Link("a/b/self", ".");
-    tree.Link("a/linked.img", "../top.img"); // the same file again
+    tree.Link("a/linked.img", "../top.img"); // the same file under a second name
     ASSERT_EQ(::link(QFile::encodeName(tree.Path("top.img")).constData(),
                      QFile::encodeName(tree.Path("a/b/hard.img")).constData()),
               0);
@@ -75,8 +100,8 @@ TEST(FileWalk, FindsEveryImageOnceWhateverLeadsToItTwice) {
                                   recorder));
 
     EXPECT_EQ(recorder.Relative(tree.Root()),
-              (QStringList{"a/.img", "a/Mixed.Img", "a/UPPER.IMG", "a/b/c/deep.img",
-                           "a/folder.img/inside.img", "top.img"}));
+              (QStringList{"a/.img", "a/Mixed.Img", "a/UPPER.IMG", "a/b/c/deep.img", "a/b/hard.img",
+                           "a/folder.img/inside.img", "a/linked.img", "top.img"}));
     std::vector<std::string> folders = recorder.folders;
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(std::adjacent_find(folders.begin(), folders.end()), folders.end())
@@ -114,13 +139,19 @@ TEST(FileWalk, WithoutSubfoldersOnlyTheStartFolders) {
     EXPECT_EQ(recorder.Relative(tree.Root()), QStringList{"top.img"});
 }
 
-TEST(FileWalk, MissingStartFoldersAreWalkedAsNothing) {
+TEST(FileWalk, StartFoldersThatCannotBeWalkedAreReportedWithTheirReason) {
     SearchTree tree;
     tree.File("x.img");
     Recorder recorder;
     EXPECT_TRUE(host::WalkFolders(
         RequestFor({tree.Path("missing"), tree.Path("x.img"), tree.Root()}), recorder));
     EXPECT_EQ(recorder.Relative(tree.Root()), QStringList{"x.img"});
+    const std::string missing = QFile::encodeName(tree.Path("missing")).toStdString();
+    const std::string file = QFile::encodeName(tree.Path("x.img")).toStdString();
+    EXPECT_EQ(recorder.failedStarts,
+              (std::vector<std::string>{missing + ": No such file or directory",
+                                        file + ": Not a directory"}));
+    EXPECT_TRUE(recorder.unreadable.empty());
 }
 
 TEST(FileWalk, StopEndsTheWalkEarly) {
@@ -160,12 +191,13 @@ TEST(FileWalk, UnreadableFoldersArePassedOver) {
     const auto walk = [&] {
         Recorder recorder;
         const bool completed = host::WalkFolders(RequestFor({tree.Root()}), recorder);
-        return std::make_pair(completed, recorder.Relative(tree.Root()).join(u','));
+        return std::make_pair(completed, QString::number(recorder.unreadable.size()) + u' ' +
+                                             recorder.Relative(tree.Root()).join(u','));
     };
     if (::geteuid() != 0) {
         const auto [completed, found] = walk();
         EXPECT_TRUE(completed);
-        EXPECT_EQ(found, "open/a.img,open/after/c.img");
+        EXPECT_EQ(found, "1 open/a.img,open/after/c.img");
         return;
     }
     int pipeFds[2];
@@ -188,7 +220,65 @@ TEST(FileWalk, UnreadableFoldersArePassedOver) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    EXPECT_EQ(QString::fromUtf8(buffer, length), "1 open/a.img,open/after/c.img");
+    EXPECT_EQ(QString::fromUtf8(buffer, length), "1 1 open/a.img,open/after/c.img");
+}
+
+int OpenDescriptors() {
+    return int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+// Neither the depth of a folder nor the length of its path keeps it from
+// the walk; the descriptors the walk holds open stay bounded all the same.
+TEST(FileWalk, FindsImagesHoweverDeepAndLongTheirPaths) {
+    SearchTree tree(searchtest::LargeTreeBase());
+    DeepChain chain(tree.Path("chain"), 300, 40, {0, 10, 63, 64, 65, 70, 150, 299},
+                    {5, 64, 140, 250});
+    Recorder recorder;
+    const int before = OpenDescriptors();
+    int most = before;
+    recorder.onFolder = [&] { most = std::max(most, OpenDescriptors()); };
+
+    EXPECT_TRUE(host::WalkFolders(RequestFor({tree.Root()}), recorder));
+
+    std::set<std::string> found;
+    size_t longest = 0;
+    for (const host::WalkedFile& file : recorder.files) {
+        found.insert(file.name);
+        longest = std::max(longest, file.directory.size());
+    }
+    EXPECT_EQ(found, chain.images);
+    EXPECT_EQ(recorder.files.size(), chain.images.size());
+    EXPECT_GT(longest, 2u * 4096) << "the chain is not deeper than a path may be long";
+    EXPECT_TRUE(recorder.unreadable.empty());
+    EXPECT_LE(most - before, 130) << "the walk holds a descriptor per level";
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A stalled FUSE file system hangs any call that reaches it, a stat too:
+// a mount point passed by is not touched.
+TEST(FileWalk, SkippedMountPointIsNotTouched) {
+    if (const std::string reason = testsupport::FuseUnavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    SearchTree tree;
+    tree.File("a.img");
+    testsupport::FaultyFile fuse(QFile::encodeName(tree.Path("mnt")).toStdString(), 4096, {});
+    ASSERT_EQ(fuse.Failure(), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(fuse.MountPoint().c_str(), &st), 0);
+    host::WalkRequest request = RequestFor({tree.Root()});
+    request.skippedFileSystems = {st.st_dev};
+    request.skippedMountPoints = {fuse.MountPoint().string()};
+    fuse.Stall();
+
+    Recorder recorder;
+    std::promise<bool> walked;
+    std::thread walker([&] { walked.set_value(host::WalkFolders(request, recorder)); });
+    const auto ended = walked.get_future().wait_for(std::chrono::seconds(20));
+    fuse.Resume(); // lets a walk that went in end
+    walker.join();
+
+    ASSERT_EQ(ended, std::future_status::ready) << "the walk touched the stalled mount";
+    EXPECT_EQ(recorder.Relative(tree.Root()), QStringList{"a.img"});
 }
 
 // A bind mount shows the same folders under a second path: walked once.

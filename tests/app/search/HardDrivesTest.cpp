@@ -2,6 +2,7 @@
 // devices are roots; everything else mounted is left out of the walk.
 #include "host/HardDrives.h"
 #include "Command.h"
+#include "FaultyFile.h"
 #include "LoopDisk.h"
 #include "QtPrinters.h"
 #include "TempDir.h"
@@ -57,6 +58,23 @@ TEST(HardDrives, MountedLoopDiskIsOneTmpfsIsNot) {
     EXPECT_FALSE(drives.roots.contains(QString::fromStdString(memory)));
     EXPECT_TRUE(Contains(drives.otherFileSystems, memoryDevice));
     EXPECT_FALSE(Contains(drives.otherFileSystems, DeviceOf(fixed)));
+}
+
+// A FUSE file system is passed by its path: the walk must not even stat
+// it, as a stalled one would hang the call.
+TEST(HardDrives, FuseMountIsNoRootAndIsPassedByItsPath) {
+    if (const std::string reason = testsupport::FuseUnavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    testsupport::TempDir dir;
+    testsupport::FaultyFile fuse(dir / "fuse", 4096, {});
+    ASSERT_EQ(fuse.Failure(), "");
+    const QString mountPoint = QString::fromStdString(fuse.MountPoint().string());
+
+    const host::HardDrives drives = host::LocalHardDrives();
+
+    EXPECT_FALSE(drives.roots.contains(mountPoint));
+    EXPECT_TRUE(drives.otherMountPoints.contains(mountPoint));
+    EXPECT_TRUE(Contains(drives.otherFileSystems, DeviceOf(fuse.MountPoint().string())));
 }
 
 } // namespace

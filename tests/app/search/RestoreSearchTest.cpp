@@ -4,10 +4,11 @@
 
 #include "QtPrinters.h"
 #include "SearchFrm.h"
+#include "SearchResults.h"
 #include "SearchTree.h"
+#include "SearchWindowFixture.h"
 
 #include <QComboBox>
-#include <QTreeWidget>
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(RestoreSearch, AddSelectedFillsTheSourceWithTheFullPath) {
     WhileShown([&] {
         StartSearch(tree.Root());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !search->IsSearching(); }, 20000));
-        search->fl->topLevelItem(0)->setSelected(true);
+        searchtest::SelectRow(*search, 0);
         SearchClick("btnAddSelected");
     });
     search->Tag = 7; // the page resets it before showing
@@ -71,7 +72,7 @@ TEST_F(RestoreSearch, ClosedWithoutAddSelectedLeavesTheSourceAndKeepsResults) {
     WhileShown([&] {
         StartSearch(tree.Root());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !search->IsSearching(); }, 20000));
-        search->fl->topLevelItem(0)->setSelected(true);
+        searchtest::SelectRow(*search, 0);
         SearchClick("btnClose");
     });
     Click("btnRestoreSrcSearch");
@@ -80,7 +81,7 @@ TEST_F(RestoreSearch, ClosedWithoutAddSelectedLeavesTheSourceAndKeepsResults) {
 
     // The next showing finds the results of the last search.
     WhileShown([&] {
-        EXPECT_EQ(search->fl->topLevelItemCount(), 1);
+        EXPECT_EQ(search->Results()->rowCount(), 1);
         SearchClick("btnAddSelected");
     });
     Click("btnRestoreSrcSearch");

@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +72,55 @@ class SearchTree {
   private:
     QTemporaryDir m_dir;
     QStringList m_lockedFolders;
+};
+
+// A chain of folders deeper than any path may be long, made one step at a
+// time relative to the folder above. Some levels hold an image; some hold
+// two side folders with an image each, one made before and one after the
+// chain goes on, so that one of them is listed after the deep chain.
+// Removed by rm, which walks by descriptors too.
+class DeepChain {
+  public:
+    DeepChain(const QString& root, int depth, int nameLength, const std::set<int>& imageLevels,
+              const std::set<int>& sideLevels)
+        : m_root(root) {
+        EXPECT_TRUE(QDir().mkpath(root));
+        int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+        EXPECT_GE(fd, 0);
+        for (int level = 0; level < depth && fd >= 0; ++level) {
+            if (imageLevels.count(level))
+                MakeFile(fd, "level" + std::to_string(level) + ".img");
+            if (sideLevels.count(level))
+                MakeSide(fd, "side-a", level);
+            std::string name = "d" + std::to_string(level);
+            name.resize(size_t(nameLength), 'x');
+            EXPECT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+            if (sideLevels.count(level))
+                MakeSide(fd, "side-b", level);
+            const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~DeepChain() { QProcess::execute("rm", {"-rf", "--", m_root}); }
+
+    std::set<std::string> images;
+
+  private:
+    void MakeFile(int folder, const std::string& name) {
+        ::close(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        images.insert(name);
+    }
+    void MakeSide(int folder, const char* side, int level) {
+        EXPECT_EQ(::mkdirat(folder, side, 0755), 0);
+        const int fd = ::openat(folder, side, O_RDONLY | O_DIRECTORY);
+        MakeFile(fd, std::string(side) + "-" + std::to_string(level) + ".img");
+        ::close(fd);
+    }
+
+    QString m_root;
 };
 
 } // namespace searchtest

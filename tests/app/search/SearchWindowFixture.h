@@ -5,18 +5,38 @@
 #include "QtPrinters.h"
 #include "ScriptedMessageService.h"
 #include "SearchFrm.h"
+#include "SearchResults.h"
 #include "SearchTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 #include <memory>
+
+namespace searchtest {
+
+// The names in the window's result list, sorted.
+inline QStringList FoundNames(const TSearchForm& form) {
+    QStringList names;
+    for (int row = 0; row < form.Results()->rowCount(); ++row)
+        names << form.Results()->index(row, TSearchResults::Name).data().toString();
+    names.sort();
+    return names;
+}
+
+inline void SelectRow(TSearchForm& form, int row) {
+    form.fl->selectionModel()->select(form.Results()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace searchtest
 
 class SearchWindow : public ::testing::Test {
   protected:
@@ -46,12 +66,10 @@ class SearchWindow : public ::testing::Test {
         ASSERT_TRUE(WaitForEnd());
     }
     // The rows' names, sorted.
-    QStringList FoundNames() const {
-        QStringList names;
-        for (int row = 0; row < form->fl->topLevelItemCount(); ++row)
-            names << form->fl->topLevelItem(row)->text(0);
-        names.sort();
-        return names;
+    QStringList FoundNames() const { return searchtest::FoundNames(*form); }
+    int RowCount() const { return form->Results()->rowCount(); }
+    QString Text(int row, int column) const {
+        return form->Results()->index(row, column).data().toString();
     }
     void Check(const char* name, bool checked = true) {
         if (auto* group = form->findChild<QGroupBox*>(name))

@@ -2,6 +2,7 @@
 // criterion narrows it, and every way a search and the window end.
 #include "SearchWindowFixture.h"
 
+#include "FaultyFile.h"
 #include "FileSearch.h"
 #include "host/HardDrives.h"
 
@@ -46,15 +47,18 @@ TEST_F(SearchWindow, OpensWithItsDefaults) {
     EXPECT_TRUE(form->windowTitle().isEmpty());
     EXPECT_EQ(form->size(), QSize(765, 505));
     EXPECT_EQ(form->minimumSize(), QSize(757, 497));
-    const QTreeWidgetItem* header = form->fl->headerItem();
+    const QAbstractItemModel* model = form->fl->model();
     const QStringList columns{"Name",    "Directory",     "Size(bytes)",
                               "Created", "Last Accessed", "Last Modified"};
     const int widths[] = {129, 200, 65, 112, 112, 112};
-    ASSERT_EQ(form->fl->columnCount(), 6);
+    ASSERT_EQ(model->columnCount(), 6);
     for (int column = 0; column < 6; ++column) {
-        EXPECT_EQ(header->text(column), columns[column]);
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), columns[column]);
         EXPECT_EQ(form->fl->columnWidth(column), widths[column]);
     }
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignRight,
+              Qt::AlignRight);
 }
 
 TEST_F(SearchWindow, FindsEveryImageOnceAndReportsTheCount) {
@@ -73,18 +77,58 @@ TEST_F(SearchWindow, FindsEveryImageOnceAndReportsTheCount) {
     EXPECT_EQ(Child<QLabel>("labProgress")->text(), "3 file(s) found");
     EXPECT_EQ(Child<QPushButton>("btnSearch")->text(), "&Start Search");
     EXPECT_TRUE(Child<QLabel>("labDir")->text().isEmpty());
-    const auto rows = form->fl->findItems("one.img", Qt::MatchExactly);
+    const QModelIndexList rows = form->Results()->match(
+        form->Results()->index(0, 0), Qt::DisplayRole, "one.img", -1, Qt::MatchExactly);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0]->text(1), tree.Root());
-    EXPECT_EQ(rows[0]->text(2), "1536");
-    EXPECT_FALSE(rows[0]->text(5).isEmpty());
+    const int row = rows[0].row();
+    EXPECT_EQ(Text(row, 1), tree.Root());
+    EXPECT_EQ(Text(row, 2), "1536");
+    EXPECT_FALSE(Text(row, 5).isEmpty());
 }
 
-TEST_F(SearchWindow, MissingFolderFindsNothingAndCompletes) {
+// A link to an image and its target, or two hard links, are two files.
+TEST_F(SearchWindow, ListsEachPathOfAFile) {
     SearchTree tree;
-    Search(tree.Path("no such folder"));
-    EXPECT_EQ(form->fl->topLevelItemCount(), 0);
-    EXPECT_EQ(messages.Texts("information"), QStringList{kCompleted.arg(0)});
+    tree.File("backup.img", 512);
+    tree.Link("latest.img", "backup.img");
+    ASSERT_EQ(::link(QFile::encodeName(tree.Path("backup.img")).constData(),
+                     QFile::encodeName(tree.Path("hard.img")).constData()),
+              0);
+    Search(tree.Root());
+    EXPECT_EQ(FoundNames(), (QStringList{"backup.img", "hard.img", "latest.img"}));
+    EXPECT_EQ(messages.Texts("information"), QStringList{kCompleted.arg(3)});
+}
+
+// The search still completes; its status says which folder it could not
+// search, and why.
+TEST_F(SearchWindow, StartFoldersThatCannotBeSearchedAreNamedInTheStatus) {
+    SearchTree tree;
+    tree.File("found.img");
+    const QString file = tree.File("plain.img");
+    Search(tree.Path("no such folder") + ";" + file + ";" + tree.Root());
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(messages.Texts("information"), QStringList{kCompleted.arg(2)});
+    EXPECT_EQ(Child<QLabel>("labDir")->text(), "Cannot search '" + tree.Path("no such folder") +
+                                                   "': No such file or directory. Cannot search '" +
+                                                   file + "': Not a directory.");
+
+    messages.shown.clear();
+    Search(tree.Root()); // the next search starts with a clean status
+    EXPECT_TRUE(Child<QLabel>("labDir")->text().isEmpty());
+}
+
+// Even root may not open the FUSE file system's folder "locked".
+TEST_F(SearchWindow, UnreadableFoldersAreCountedInTheStatus) {
+    if (const std::string reason = testsupport::FuseUnavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    SearchTree tree;
+    tree.File("found.img");
+    testsupport::FaultyFile fuse(QFile::encodeName(tree.Path("mnt")).toStdString(), 4096, {});
+    ASSERT_EQ(fuse.Failure(), "");
+    Search(tree.Root());
+    EXPECT_EQ(FoundNames(), (QStringList{"disk.img", "found.img"}));
+    EXPECT_EQ(messages.Texts("information"), QStringList{kCompleted.arg(2)});
+    EXPECT_EQ(Child<QLabel>("labDir")->text(), "1 folder(s) could not be read.");
 }
 
 TEST_F(SearchWindow, WithoutSubfoldersOnlyTheFolderItself) {
@@ -349,7 +393,7 @@ TEST_F(LargeTree, StopShowsTheCancelText) {
     StartSearch();
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(messages.Texts("information"), QStringList{kCancelled});
-    EXPECT_LT(form->fl->topLevelItemCount(), kFolders);
+    EXPECT_LT(RowCount(), kFolders);
     EXPECT_EQ(Child<QPushButton>("btnSearch")->text(), "&Start Search");
     EXPECT_TRUE(Child<QLabel>("labDir")->text().isEmpty());
     EXPECT_EQ(Child<QProgressBar>("Gauge")->maximum(), 1) << "the gauge still runs";
@@ -394,6 +438,95 @@ TEST_F(LargeTree, DestroyingTheWindowDuringASearchEndsTheWalk) {
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// A closed window must not wait for a walker stuck in a stalled mount.
+TEST_F(SearchWindow, ClosingDuringAStalledWalkClosesAtOnce) {
+    if (const std::string reason = testsupport::FuseUnavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    SearchTree tree;
+    auto fuse = std::make_unique<testsupport::FaultyFile>(
+        QFile::encodeName(tree.Path("mnt")).toStdString(), 4096,
+        std::vector<testsupport::FaultyFile::Stretch>{});
+    ASSERT_EQ(fuse->Failure(), "");
+    fuse->Stall();
+    LookIn(tree.Root());
+    Click("btnSearch");
+    // The walk reaches the mount and waits there for good.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Child<QLabel>("labDir")->text() == "Search in " + tree.Root(); }));
+    QTest::qWait(200);
+    messages.answers = {Answer::Yes};
+
+    Click("btnClose");
+    QTest::qWait(10);
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->IsSearching());
+    EXPECT_EQ(messages.Texts("confirm"), QStringList{kCancelAndClose});
+    EXPECT_TRUE(messages.Texts("information").isEmpty());
+    form.reset();
+    fuse.reset(); // the walker, let go, ends on its own
+}
+
+// A walk that ends while the close question is open waits for its answer.
+class EndDuringCloseQuestion : public SearchWindow {
+  protected:
+    void AskWhileTheWalkEnds(Answer answer) {
+        tree.File("one.img");
+        messages.answers = {answer};
+        messages.onShow = [this](const ScriptedMessageService::Shown& shown) {
+            if (shown.kind != "confirm")
+                return;
+            auto* search = Child<TFileSearch>("lf");
+            EXPECT_TRUE(QTest::qWaitFor([search] { return search->WalkerEnded(); }));
+            QTest::qWait(100); // what the walk posted is handled meanwhile
+            informationDuringQuestion = messages.Texts("information");
+        };
+        LookIn(tree.Root());
+        Click("btnSearch");
+        form->close();
+        QTest::qWait(10);
+    }
+    SearchTree tree;
+    QStringList informationDuringQuestion{"not asked"};
+};
+
+TEST_F(EndDuringCloseQuestion, YesEndsAsACancelWithoutAMessage) {
+    AskWhileTheWalkEnds(Answer::Yes);
+    EXPECT_TRUE(informationDuringQuestion.isEmpty());
+    EXPECT_TRUE(messages.Texts("information").isEmpty());
+    EXPECT_FALSE(form->IsSearching());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(EndDuringCloseQuestion, NoShowsTheCompletionAfterTheAnswer) {
+    AskWhileTheWalkEnds(Answer::No);
+    EXPECT_TRUE(informationDuringQuestion.isEmpty());
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(messages.Texts("information"), QStringList{kCompleted.arg(1)});
+    EXPECT_EQ(FoundNames(), QStringList{"one.img"});
+    EXPECT_TRUE(form->isVisible());
+}
+
+// Listed with its whole path, but a path too long to open is not handed
+// to the opener.
+TEST_F(SearchWindow, AFileTooDeepToOpenIsListedButNotHandedOn) {
+    SearchTree tree(searchtest::LargeTreeBase());
+    searchtest::DeepChain chain(tree.Path("chain"), 120, 40, {119}, {});
+    Search(tree.Root());
+    ASSERT_EQ(RowCount(), 1);
+    const QString path = Text(0, 1) + "/" + Text(0, 0);
+    EXPECT_GT(path.size(), 4096);
+    EXPECT_EQ(messages.Texts("information"), QStringList{kCompleted.arg(1)});
+
+    searchtest::SelectRow(*form, 0);
+    Click("btnAddSelected");
+    QTest::qWait(10);
+
+    EXPECT_EQ(messages.Texts("error"), QStringList{"Cannot open file '" + path + "'!"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Tag, 0);
+}
+
 TEST_F(SearchWindow, NextShowingKeepsResultsAndAddSelectedTakesThem) {
     SearchTree tree;
     const QString image = tree.File("folder/disk.img");
@@ -406,7 +539,7 @@ TEST_F(SearchWindow, NextShowingKeepsResultsAndAddSelectedTakesThem) {
     form->show();
     EXPECT_EQ(FoundNames(), QStringList{"disk.img"});
     EXPECT_EQ(Child<QLabel>("labProgress")->text(), "1 file(s) found");
-    form->fl->topLevelItem(0)->setSelected(true);
+    searchtest::SelectRow(*form, 0);
     Click("btnAddSelected");
     QTest::qWait(10);
 
@@ -445,8 +578,8 @@ TEST_F(SearchWindow, MultiSelectionShowsTheListButtonsAndTakesRowsInOrder) {
     EXPECT_EQ(Child<QPushButton>("btnAddSelected")->x(), 307);
     Click("btnSelectAll");
     QStringList inListOrder;
-    for (int row = 0; row < form->fl->topLevelItemCount(); ++row)
-        inListOrder << tree.Root() + '/' + form->fl->topLevelItem(row)->text(0);
+    for (int row = 0; row < RowCount(); ++row)
+        inListOrder << tree.Root() + '/' + Text(row, 0);
     EXPECT_EQ(form->SelectedFiles(), inListOrder);
     Click("btnUnselectAll");
     EXPECT_TRUE(form->SelectedFiles().isEmpty());

@@ -1,8 +1,10 @@
 // The walk on Linux: folders are read in large chunks with getdents64, whose
 // entry types tell folders from files without a stat; only files whose name
-// fits the mask are looked at further. Subfolders are opened relative to
-// their parent's descriptor, which stays open while its subfolders are
-// walked (up to a depth; deeper ones are opened by their full path).
+// fits the mask are looked at further. Every folder is opened relative to
+// its parent's descriptor, so neither depth nor path length limits the
+// walk. The deepest folders keep their descriptors open; a folder whose
+// descriptor was given up is opened again one step at a time from the
+// start folder, and must still be the folder it was.
 #include "host/FileWalk.h"
 
 #include <dirent.h>
@@ -12,15 +14,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_set>
 
 namespace host {
 namespace {
 
-constexpr size_t kMaxOpenDepth = 64;
+// Descriptors kept open below the start folder: well under the usual limit
+// of 1024 per process.
+constexpr size_t kMaxOpenFolders = 128;
 constexpr size_t kReadBufferSize = 64 * 1024;
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+// Nothing is mounted on the walk's behalf (autofs), and links are links.
+constexpr int kStatFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
 
 struct FileId {
     uint64_t device;
@@ -34,8 +41,14 @@ struct FileIdHash {
     }
 };
 
+FileId IdOf(const struct statx& sx) {
+    return {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
+}
+
 struct Folder {
-    int fd = -1; // open while its subfolders are walked, unless too deep
+    int fd = -1; // -1 once given up; opened again when needed
+    FileId id{};
+    std::string name; // within its parent
     std::string path;
     std::vector<std::string> subfolders;
     size_t next = 0;
@@ -73,16 +86,20 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
            (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+// A folder that vanished while it was walked was not unreadable.
+bool IsUnreadable(int error) {
+    return error != ENOENT && error != ENOTDIR;
+}
+
 class Walker {
   public:
     Walker(const WalkRequest& request, WalkListener& listener)
         : m_request(request), m_listener(listener), m_buffer(kReadBufferSize),
-          m_homeFolder(WithoutTrailingDelimiters(request.homeFolder)) {}
+          m_homeFolder(WithoutTrailingDelimiters(request.homeFolder)),
+          m_skippedMountPoints(request.skippedMountPoints.begin(),
+                               request.skippedMountPoints.end()) {}
 
-    ~Walker() {
-        for (Folder& folder : m_stack)
-            CloseFolder(folder);
-    }
+    ~Walker() { CloseAll(); }
 
     bool Run() {
         for (const std::string& root : m_request.roots) {
@@ -96,53 +113,120 @@ class Walker {
     bool WalkRoot(const std::string& root) {
         // The start folder itself may be a link to a folder.
         const int fd = ::open(root.c_str(), kFolderOpenFlags);
-        if (fd < 0)
+        struct statx sx {};
+        if (fd < 0 || ::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &sx) != 0) {
+            m_listener.StartFolderFailed(root, std::strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
             return !m_listener.StopRequested();
-        Enter(fd, root, true);
+        }
+        m_firstOpen = 1;
+        Enter(Folder{fd, IdOf(sx), root, root, {}, 0});
         while (!m_stack.empty()) {
             if (m_listener.StopRequested())
                 return false;
-            Folder& top = m_stack.back();
-            if (top.next == top.subfolders.size()) {
-                CloseFolder(top);
-                m_stack.pop_back();
+            if (m_stack.back().next == m_stack.back().subfolders.size()) {
+                Leave();
                 continue;
             }
-            const std::string& name = top.subfolders[top.next++];
-            std::string path = JoinPath(top.path, name);
-            const int child = top.fd >= 0
-                                  ? ::openat(top.fd, name.c_str(), kFolderOpenFlags | O_NOFOLLOW)
-                                  : ::open(path.c_str(), kFolderOpenFlags | O_NOFOLLOW);
-            if (child >= 0)
-                Enter(child, std::move(path), false);
+            EnterNextSubfolder();
         }
         return !m_listener.StopRequested();
     }
 
+    void EnterNextSubfolder() {
+        Folder& parent = m_stack.back();
+        std::string name = std::move(parent.subfolders[parent.next++]);
+        std::string path = JoinPath(parent.path, name);
+        if (m_skippedMountPoints.count(path) || !Reopen())
+            return;
+        const int parentFd = m_stack.back().fd;
+        struct statx sx {};
+        if (::statx(parentFd, name.c_str(), kStatFlags, STATX_TYPE | STATX_INO, &sx) != 0) {
+            if (IsUnreadable(errno))
+                m_listener.FolderUnreadable(path, std::strerror(errno));
+            return;
+        }
+        const FileId id = IdOf(sx);
+        if (!S_ISDIR(sx.stx_mode) || (sx.stx_attributes & STATX_ATTR_AUTOMOUNT) ||
+            IsSkippedFileSystem(id.device) || !m_folders.insert(id).second)
+            return;
+        const int fd = ::openat(parentFd, name.c_str(), kFolderOpenFlags | O_NOFOLLOW);
+        if (fd < 0) {
+            if (IsUnreadable(errno))
+                m_listener.FolderUnreadable(path, std::strerror(errno));
+            return;
+        }
+        Enter(Folder{fd, id, std::move(name), std::move(path), {}, 0});
+    }
+
     // Walks the files of an opened folder once, and keeps it for its
     // subfolders if it has any.
-    void Enter(int fd, std::string path, bool isRoot) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !m_folders.insert({st.st_dev, st.st_ino}).second ||
-            (!isRoot && IsSkippedFileSystem(st.st_dev))) {
-            ::close(fd);
+    void Enter(Folder folder) {
+        if (m_stack.empty() && !m_folders.insert(folder.id).second) {
+            ::close(folder.fd); // a start folder already walked
             return;
         }
-        m_listener.FolderEntered(path);
-        Folder folder{fd, std::move(path), {}, 0};
+        m_listener.FolderEntered(folder.path);
         ReadEntries(folder);
         if (folder.subfolders.empty()) {
-            CloseFolder(folder);
+            ::close(folder.fd);
             return;
         }
-        if (m_stack.size() >= kMaxOpenDepth)
-            CloseFolder(folder);
         m_stack.push_back(std::move(folder));
+        // The start folder stays open; below it, the shallowest open folder
+        // gives up its descriptor.
+        if (m_stack.size() - m_firstOpen > kMaxOpenFolders)
+            CloseFolder(m_stack[m_firstOpen++]);
+    }
+
+    void Leave() {
+        CloseFolder(m_stack.back());
+        m_stack.pop_back();
+        m_firstOpen = std::max<size_t>(1, std::min(m_firstOpen, m_stack.size()));
+    }
+
+    // Opens the top folder again, one step at a time from the nearest open
+    // folder (the start folder), when it gave up its descriptor. The steps
+    // nearest the top stay open. False, with the folders that can no longer
+    // be reached left, when a step fails or leads elsewhere.
+    bool Reopen() {
+        const size_t top = m_stack.size() - 1;
+        if (m_stack[top].fd >= 0)
+            return true;
+        const size_t keepFrom = top >= kMaxOpenFolders / 2 ? top + 1 - kMaxOpenFolders / 2 : 1;
+        int fd = m_stack[0].fd;
+        for (size_t level = 1; level <= top; ++level) {
+            Folder& folder = m_stack[level];
+            const int next = ::openat(fd, folder.name.c_str(), kFolderOpenFlags | O_NOFOLLOW);
+            const int openError = errno;
+            if (level > 1 && level - 1 < keepFrom)
+                ::close(fd); // a step on the way, not kept
+            struct statx sx {};
+            if (next < 0 || ::statx(next, "", AT_EMPTY_PATH, STATX_INO, &sx) != 0 ||
+                !(IdOf(sx) == folder.id)) {
+                if (next >= 0)
+                    ::close(next);
+                m_listener.FolderUnreadable(folder.path,
+                                            std::strerror(next < 0 ? openError : ESTALE));
+                m_firstOpen = keepFrom;
+                while (m_stack.size() > level)
+                    Leave();
+                return false;
+            }
+            if (level >= keepFrom)
+                folder.fd = next;
+            fd = next;
+        }
+        m_firstOpen = keepFrom;
+        return true;
     }
 
     void ReadEntries(Folder& folder) {
         for (;;) {
             const ssize_t length = ::getdents64(folder.fd, m_buffer.data(), m_buffer.size());
+            if (length < 0)
+                m_listener.FolderUnreadable(folder.path, std::strerror(errno));
             if (length <= 0 || m_listener.StopRequested())
                 return;
             for (ssize_t offset = 0; offset < length;) {
@@ -167,24 +251,24 @@ class Walker {
     }
 
     static unsigned char TypeOf(int folderFd, const char* name) {
-        struct stat st {};
-        if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        struct statx sx {};
+        if (::statx(folderFd, name, kStatFlags, STATX_TYPE, &sx) != 0)
             return DT_UNKNOWN;
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(sx.stx_mode))
             return DT_DIR;
-        if (S_ISLNK(st.st_mode))
+        if (S_ISLNK(sx.stx_mode))
             return DT_LNK;
-        return S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        return S_ISREG(sx.stx_mode) ? DT_REG : DT_UNKNOWN;
     }
 
     // A link counts as the file it leads to; links to anything but a
-    // regular file, and files already reported, are passed over.
+    // regular file are passed over. Every path is its own file, so a link
+    // and its target are both reported.
     void ReportFile(const Folder& folder, const char* name) {
         struct statx sx {};
-        if (::statx(folder.fd, name, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) !=
-                0 ||
-            !S_ISREG(sx.stx_mode) ||
-            !m_files.insert({makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino}).second)
+        if (::statx(folder.fd, name, AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
+                    STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 ||
+            !S_ISREG(sx.stx_mode))
             return;
         WalkedFile file;
         file.directory = folder.path;
@@ -211,9 +295,9 @@ class Walker {
         return attributes;
     }
 
-    bool IsSkippedFileSystem(dev_t device) const {
+    bool IsSkippedFileSystem(uint64_t device) const {
         return std::find(m_request.skippedFileSystems.begin(), m_request.skippedFileSystems.end(),
-                         static_cast<uint64_t>(device)) != m_request.skippedFileSystems.end();
+                         device) != m_request.skippedFileSystems.end();
     }
 
     static void CloseFolder(Folder& folder) {
@@ -222,13 +306,20 @@ class Walker {
         folder.fd = -1;
     }
 
+    void CloseAll() {
+        for (Folder& folder : m_stack)
+            CloseFolder(folder);
+        m_stack.clear();
+    }
+
     const WalkRequest& m_request;
     WalkListener& m_listener;
     std::vector<char> m_buffer;
     std::string m_homeFolder;
+    std::unordered_set<std::string> m_skippedMountPoints;
     std::vector<Folder> m_stack;
+    size_t m_firstOpen = 1; // the shallowest folder below the start that may be open
     std::unordered_set<FileId, FileIdHash> m_folders;
-    std::unordered_set<FileId, FileIdHash> m_files;
 };
 
 } // namespace

@@ -22,6 +22,7 @@ using linux_host::BlockDevice;
 struct Mount {
     uint64_t fileSystem = 0; // the device number its files report
     QString mountPoint;
+    QString type;
     QString source;
 };
 
@@ -42,6 +43,7 @@ QList<Mount> MountTable() {
         mounts << Mount{
             makedev(majorMinor[0].toUInt(), majorMinor[1].toUInt()),
             linux_host::UnescapeMountField(QString::fromLocal8Bit(fields[4])),
+            QString::fromLocal8Bit(fields[separator + 1]),
             linux_host::UnescapeMountField(QString::fromLocal8Bit(fields[separator + 2]))};
     }
     return mounts;
@@ -52,6 +54,12 @@ bool IsFixed(const BlockDevice& device) {
     return !device.removable && !device.diskName.startsWith(QStringLiteral("sr")) &&
            !device.diskName.startsWith(QStringLiteral("ram")) &&
            !device.diskName.startsWith(QStringLiteral("zram"));
+}
+
+// A FUSE file system answers through a program that may stall at any
+// call, even when it serves a fixed disk ("fuseblk").
+bool IsFuse(const Mount& mount) {
+    return mount.type.startsWith(QStringLiteral("fuse"));
 }
 
 bool IsFixedSource(const QString& source, const QHash<dev_t, BlockDevice>& devices) {
@@ -76,8 +84,9 @@ HardDrives LocalHardDrives() {
         devices.insert(device.device, device);
     HardDrives drives;
     for (const Mount& mount : MountTable()) {
-        if (!IsFixedSource(mount.source, devices)) {
+        if (IsFuse(mount) || !IsFixedSource(mount.source, devices)) {
             drives.otherFileSystems.push_back(mount.fileSystem);
+            drives.otherMountPoints << mount.mountPoint;
         } else if (!drives.roots.contains(mount.mountPoint) && IsFolder(mount.mountPoint)) {
             // Files bind-mounted over files (as containers do) are no roots.
             drives.roots << mount.mountPoint;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <set>
+#include <string>
 #include <tuple>
 
 namespace host {
@@ -52,6 +53,21 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + '\\' + name;
 }
 
+// The system's text for its last error.
+std::string LastErrorText() {
+    const DWORD error = ::GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason = length > 0 ? Utf8(text) : "Error " + std::to_string(error);
+    ::LocalFree(text);
+    while (!reason.empty() &&
+           (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+        reason.pop_back();
+    return reason;
+}
+
 using FolderId = std::tuple<DWORD, DWORD, DWORD>; // volume, file index high, low
 
 class Walker {
@@ -61,14 +77,15 @@ class Walker {
 
     bool Run() {
         for (const std::string& root : m_request.roots) {
-            std::vector<std::string> pending{WithoutTrailingDelimiters(root)};
+            const std::string start = WithoutTrailingDelimiters(root);
+            std::vector<std::string> pending{start};
             while (!pending.empty()) {
                 if (m_listener.StopRequested())
                     return false;
                 const std::string folder = std::move(pending.back());
                 pending.pop_back();
                 std::vector<std::string> subfolders;
-                if (FirstVisit(folder))
+                if (FirstVisit(folder, folder == start))
                     ReadFolder(folder, subfolders);
                 // Walked depth first, in listing order.
                 pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
@@ -78,20 +95,31 @@ class Walker {
     }
 
   private:
-    bool FirstVisit(const std::string& folder) {
+    bool FirstVisit(const std::string& folder, bool isStart) {
         const HANDLE handle =
             ::CreateFileW(Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            return false;
         BY_HANDLE_FILE_INFORMATION info{};
-        const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+        if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) {
+            const std::string reason = LastErrorText();
+            if (handle != INVALID_HANDLE_VALUE)
+                ::CloseHandle(handle);
+            if (isStart)
+                m_listener.StartFolderFailed(folder, reason);
+            else
+                m_listener.FolderUnreadable(folder, reason);
+            return false;
+        }
         ::CloseHandle(handle);
-        return known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-               m_folders
-                   .insert({info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow})
-                   .second;
+        if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (isStart)
+                m_listener.StartFolderFailed(folder, "The directory name is invalid");
+            return false;
+        }
+        return m_folders
+            .insert({info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow})
+            .second;
     }
 
     void ReadFolder(const std::string& folder, std::vector<std::string>& subfolders) {
@@ -99,8 +127,11 @@ class Walker {
         const HANDLE find =
             ::FindFirstFileExW(Wide(JoinPath(folder, "*")).c_str(), FindExInfoBasic, &data,
                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (find == INVALID_HANDLE_VALUE)
+        if (find == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+                m_listener.FolderUnreadable(folder, LastErrorText());
             return;
+        }
         m_listener.FolderEntered(folder);
         do {
             const std::wstring_view name(data.cFileName);
