@@ -85,8 +85,9 @@ class Walker {
                 const std::string folder = std::move(pending.back());
                 pending.pop_back();
                 std::vector<std::string> subfolders;
-                if (FirstVisit(folder, folder == start))
-                    ReadFolder(folder, subfolders);
+                const bool isStart = folder == start;
+                if (FirstVisit(folder, isStart))
+                    ReadFolder(folder, isStart, subfolders);
                 // Walked depth first, in listing order.
                 pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
             }
@@ -122,13 +123,17 @@ class Walker {
             .second;
     }
 
-    void ReadFolder(const std::string& folder, std::vector<std::string>& subfolders) {
+    void ReadFolder(const std::string& folder, bool isStart, std::vector<std::string>& subfolders) {
         WIN32_FIND_DATAW data{};
         const HANDLE find =
             ::FindFirstFileExW(Wide(JoinPath(folder, "*")).c_str(), FindExInfoBasic, &data,
                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         if (find == INVALID_HANDLE_VALUE) {
-            if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+            if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+                return; // an empty drive root
+            if (isStart)
+                m_listener.StartFolderFailed(folder, LastErrorText());
+            else
                 m_listener.FolderUnreadable(folder, LastErrorText());
             return;
         }
