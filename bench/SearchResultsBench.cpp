@@ -152,8 +152,10 @@ int main(int argc, char** argv) {
                 "window thread was busy at most %.1f ms (the rest is waiting for a CPU)\n",
                 Seconds(longestStall) * 1000, longestBusy * 1000);
     const long peak = StatusKiB("VmHWM:");
-    std::printf("memory: resident before %ld KiB, peak %ld KiB (%.1f MiB), growth %.1f MiB; "
-                "the paths' own text %.1f MiB\n",
-                rssBefore, peak, peak / 1024.0, (peak - rssBefore) / 1024.0, pathBytes / 1048576.0);
+    const long after = StatusKiB("VmRSS:");
+    std::printf("memory: resident before %ld KiB, peak %ld KiB (%.1f MiB), growth to the peak "
+                "%.1f MiB, growth kept with the rows %.1f MiB; the paths' own text %.1f MiB\n",
+                rssBefore, peak, peak / 1024.0, (peak - rssBefore) / 1024.0,
+                (after - rssBefore) / 1024.0, pathBytes / 1048576.0);
     return 0;
 }

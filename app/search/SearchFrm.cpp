@@ -195,7 +195,7 @@ QStringList TSearchForm::SelectedFiles() const {
     std::sort(rows.begin(), rows.end());
     QStringList files;
     for (const int row : rows) {
-        const TFoundFile& file = FResults->File(row);
+        const TFoundFile file = FResults->File(row);
         QString directory = file.Directory;
         if (!EndsWithDelimiter(directory))
             directory += QDir::separator();

@@ -9,19 +9,56 @@ using namespace search_text;
 
 TSearchResults::TSearchResults(QObject* parent) : QAbstractTableModel(parent) {}
 
+namespace {
+
+QDateTime FromMSecs(int64_t msecs) {
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+} // namespace
+
 void TSearchResults::Append(const QList<TFoundFile>& files) {
     if (files.isEmpty())
         return;
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(files.size()) - 1);
-    m_rows.insert(m_rows.end(), files.begin(), files.end());
+    for (const TFoundFile& file : files) {
+        // Files arrive folder by folder.
+        if (m_folders.isEmpty() || m_folders.constLast() != file.Directory)
+            m_folders << file.Directory;
+        const QByteArray name = file.FileName.toUtf8();
+        m_rows.push_back({file.FileSize, file.CreateDate.toMSecsSinceEpoch(),
+                          file.LastAccess.toMSecsSinceEpoch(),
+                          file.LastModified.toMSecsSinceEpoch(), m_names.size(),
+                          static_cast<uint32_t>(name.size()),
+                          static_cast<uint32_t>(m_folders.size() - 1)});
+        m_names.append(name.constData(), size_t(name.size()));
+    }
     endInsertRows();
 }
 
 void TSearchResults::Clear() {
     beginResetModel();
     m_rows = {};
+    m_names = {};
+    m_folders = {};
     endResetModel();
+}
+
+TFoundFile TSearchResults::File(int row) const {
+    const Row& found = m_rows[size_t(row)];
+    TFoundFile file;
+    file.Directory = m_folders[found.folder];
+    file.FileName = NameOf(found);
+    file.FileSize = found.size;
+    file.CreateDate = FromMSecs(found.created);
+    file.LastAccess = FromMSecs(found.accessed);
+    file.LastModified = FromMSecs(found.modified);
+    return file;
+}
+
+QString TSearchResults::NameOf(const Row& row) const {
+    return QString::fromUtf8(m_names.data() + row.nameOffset, qsizetype(row.nameLength));
 }
 
 int TSearchResults::rowCount(const QModelIndex& parent) const {
@@ -55,20 +92,20 @@ QVariant TSearchResults::headerData(int section, Qt::Orientation orientation, in
     return section >= 0 && section < ColumnCount ? tr(kTitles[section]) : QVariant();
 }
 
-QString TSearchResults::Text(const TFoundFile& file, int column) const {
+QString TSearchResults::Text(const Row& row, int column) const {
     switch (column) {
     case Name:
-        return file.FileName;
+        return NameOf(row);
     case Directory:
-        return file.Directory;
+        return m_folders[row.folder];
     case Size:
-        return QString::number(file.FileSize);
+        return QString::number(row.size);
     case Created:
-        return TimeText(file.CreateDate);
+        return TimeText(FromMSecs(row.created));
     case LastAccessed:
-        return TimeText(file.LastAccess);
+        return TimeText(FromMSecs(row.accessed));
     case LastModified:
-        return TimeText(file.LastModified);
+        return TimeText(FromMSecs(row.modified));
     default:
         return {};
     }

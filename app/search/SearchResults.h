@@ -1,15 +1,19 @@
 // The search window's result list as a model: one compact row per found
 // file, the texts made only for the rows the view shows, rows added a batch
-// at a time. Holds hundreds of thousands of rows in little more memory
-// than their paths.
+// at a time. The names lie end to end in one UTF-8 buffer and the rows of
+// a folder share its text, so hundreds of thousands of rows take little
+// more memory than their paths.
 #pragma once
 
 #include "FileSearch.h"
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QStringList>
 
+#include <cstdint>
 #include <deque>
+#include <string>
 
 class TSearchResults : public QAbstractTableModel {
     Q_OBJECT
@@ -20,7 +24,7 @@ class TSearchResults : public QAbstractTableModel {
 
     void Append(const QList<TFoundFile>& files);
     void Clear();
-    const TFoundFile& File(int row) const { return m_rows[size_t(row)]; }
+    TFoundFile File(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -33,8 +37,21 @@ class TSearchResults : public QAbstractTableModel {
     static QString TimeText(const QDateTime& time);
 
   private:
-    QString Text(const TFoundFile& file, int column) const;
+    struct Row {
+        int64_t size;
+        int64_t created; // milliseconds since the epoch
+        int64_t accessed;
+        int64_t modified;
+        uint64_t nameOffset; // in m_names
+        uint32_t nameLength;
+        uint32_t folder; // in m_folders
+    };
+
+    QString NameOf(const Row& row) const;
+    QString Text(const Row& row, int column) const;
 
     // Grows without moving the rows it has: no pause as the list gets long.
-    std::deque<TFoundFile> m_rows;
+    std::deque<Row> m_rows;
+    std::string m_names;
+    QStringList m_folders;
 };

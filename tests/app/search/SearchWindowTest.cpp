@@ -529,7 +529,7 @@ TEST_F(SearchWindow, AFileTooDeepToOpenIsListedButNotHandedOn) {
 
 TEST_F(SearchWindow, NextShowingKeepsResultsAndAddSelectedTakesThem) {
     SearchTree tree;
-    const QString image = tree.File("folder/disk.img");
+    const QString image = tree.File(QString::fromUtf8("földer/dïsk €.img"));
     Search(tree.Root());
     Click("btnClose");
     QTest::qWait(10);
@@ -537,7 +537,7 @@ TEST_F(SearchWindow, NextShowingKeepsResultsAndAddSelectedTakesThem) {
 
     form->Tag = 0;
     form->show();
-    EXPECT_EQ(FoundNames(), QStringList{"disk.img"});
+    EXPECT_EQ(FoundNames(), QStringList{QString::fromUtf8("dïsk €.img")});
     EXPECT_EQ(Child<QLabel>("labProgress")->text(), "1 file(s) found");
     searchtest::SelectRow(*form, 0);
     Click("btnAddSelected");
