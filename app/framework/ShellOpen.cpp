@@ -19,8 +19,20 @@ ShellOpenReportingHandler& Handler() {
 bool ShellOpen(const QUrl& target) {
     if (Handler())
         return Handler()(target);
-    if (host::OpenForInvokingUser(target))
-        return true;
+    const host::OpenOutcome outcome = host::OpenForInvokingUser(target);
+    if (outcome != host::OpenOutcome::NotOurs)
+        return outcome == host::OpenOutcome::Started;
+    return QDesktopServices::openUrl(target);
+}
+
+bool ShellLaunch(const QUrl& target) {
+    if (Handler())
+        return Handler()(target);
+    host::OpenOutcome outcome = host::OpenForInvokingUser(target, host::OpenerVerdict::Answered);
+    if (outcome == host::OpenOutcome::NotOurs)
+        outcome = host::RunDesktopOpener(target, host::OpenerVerdict::Answered);
+    if (outcome != host::OpenOutcome::NotOurs)
+        return outcome == host::OpenOutcome::Started;
     return QDesktopServices::openUrl(target);
 }
 

@@ -12,7 +12,11 @@ using ShellOpenReportingHandler = std::function<bool(const QUrl&)>;
 
 // False when the desktop found no way to open the target.
 bool ShellOpen(const QUrl& target);
-// Replaces the handler; an empty one restores the desktop's.
+// Opens the target and waits, a bounded time, for the opener's answer:
+// true only when it started and did not report a failure. For a start that
+// matters, such as an installer's.
+bool ShellLaunch(const QUrl& target);
+// Replaces the handler of both; an empty one restores the desktop's.
 void SetShellOpenHandler(ShellOpenHandler handler);
 void SetShellOpenReportingHandler(ShellOpenReportingHandler handler);
 

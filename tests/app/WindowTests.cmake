@@ -49,6 +49,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
 add_executable(app_update_tests
     update/AutoUpdateHookTest.cpp
     update/InstallerDownloadTest.cpp
+    update/InstallerLaunchTest.cpp
     update/UpdateCheckTest.cpp
     update/support/TestCertificate.cpp
     update/support/TestHttpsServer.cpp)

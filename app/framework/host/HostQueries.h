@@ -109,11 +109,27 @@ bool ReadFixedFileInfo(const QString& fileName, TFixedFileInfo& info);
 // process on Windows.
 bool HasAdministratorRights();
 
+// How a target handed to the desktop's opener fared.
+enum class OpenOutcome {
+    NotOurs, // nothing was done: the caller opens the target its own way
+    Started, // the opener started (and, when its answer was awaited, gave success)
+    Failed,  // the opener could not be started, or answered with a failure
+};
+// How far to follow the opener: until it has started, or until it answers
+// with its exit status, which it may take a few seconds to give (one still
+// busy after that counts as started, being the handler itself).
+enum class OpenerVerdict { Started, Answered };
+
 // When the program runs with rights it borrowed from another user (Linux:
-// root started through pkexec), starts the desktop's opener for the target
-// as that user and returns true, also when that cannot be done safely: what
-// the user opens never runs as root. False when the program runs as the
-// user it serves, who then opens the target directly.
-bool OpenForInvokingUser(const QUrl& target);
+// root started through pkexec), runs the desktop's opener for the target as
+// that user. Failed also when that cannot be done safely (the user is
+// unknown, the opener missing): what the user opens never runs as root.
+// NotOurs when the program runs as the user it serves.
+OpenOutcome OpenForInvokingUser(const QUrl& target, OpenerVerdict verdict = OpenerVerdict::Started);
+
+// Runs the desktop's opener for the target as the program's own user and
+// follows it as `verdict` says. NotOurs where there is no such program to
+// run (Windows; a Linux desktop without xdg-open).
+OpenOutcome RunDesktopOpener(const QUrl& target, OpenerVerdict verdict);
 
 } // namespace host

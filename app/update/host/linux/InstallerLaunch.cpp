@@ -1,4 +1,5 @@
-// An installer on Linux is a package or image for the desktop's handler.
+// An installer on Linux is a package or image for the desktop's handler;
+// it counts as started only when the opener says so.
 #include "host/InstallerLaunch.h"
 
 #include "ShellOpen.h"
@@ -8,7 +9,7 @@
 namespace host {
 
 bool LaunchInstaller(const QString& fileName) {
-    return ShellOpen(QUrl::fromLocalFile(fileName));
+    return ShellLaunch(QUrl::fromLocalFile(fileName));
 }
 
 } // namespace host
