@@ -62,6 +62,7 @@ target_sources(tolvane_windows PRIVATE
     update/VersionNumber.cpp
     update/WebUpdate.cpp
     update/host/$<IF:$<PLATFORM_ID:Windows>,windows,linux>/InstallerLaunch.cpp
-    update/host/$<IF:$<PLATFORM_ID:Windows>,windows,linux>/PrivateFolder.cpp)
+    update/host/$<IF:$<PLATFORM_ID:Windows>,windows,linux>/PrivateFolder.cpp
+    update/host/$<IF:$<PLATFORM_ID:Windows>,windows,linux>/QuitOnSignal.cpp)
 target_include_directories(tolvane_windows PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/update)
 target_link_libraries(tolvane_windows PUBLIC Qt6::Network)

@@ -18,6 +18,9 @@ class MessageService {
     // (Escape, the title bar's close) answers No: nothing is overwritten
     // that the user did not confirm.
     virtual Answer Confirm(QWidget* parent, const QString& text) = 0;
+    // Yes and No as Confirm, with the information icon: a question that
+    // offers a choice rather than warns.
+    virtual Answer ConfirmInformation(QWidget* parent, const QString& text) = 0;
     // OK only, with the error icon.
     virtual void Error(QWidget* parent, const QString& text) = 0;
     // Yes, No, Cancel, No to All and Yes to All.

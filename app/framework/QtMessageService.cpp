@@ -44,6 +44,12 @@ MessageService::Answer QtMessageService::Confirm(QWidget* parent, const QString&
     return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+MessageService::Answer QtMessageService::ConfirmInformation(QWidget* parent, const QString& text) {
+    const auto button =
+        Show(parent, QMessageBox::Information, text, QMessageBox::Yes | QMessageBox::No);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 void QtMessageService::Error(QWidget* parent, const QString& text) {
     Show(parent, QMessageBox::Critical, text, QMessageBox::Ok);
 }

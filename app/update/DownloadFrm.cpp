@@ -44,6 +44,7 @@ TDownloadForm::TDownloadForm(QWidget* owner, MessageService& messages, const QUr
     labMsg->setTextFormat(Qt::RichText);
     labMsg->setWordWrap(true);
     labMsg->setMinimumWidth(kMessageWidth);
+    labMsg->setToolTip(FURL.toString());
     connect(labMsg, &QLabel::linkActivated, this,
             [](const QString& link) { ShellOpen(QUrl(link)); });
     btnAbort = new QPushButton(tr(kAbort), this);
@@ -71,9 +72,13 @@ TDownloadForm::~TDownloadForm() {
 }
 
 bool TDownloadForm::UpdateProgress(qint64 progress) {
-    // The address comes from the network: shown as text, never as markup.
-    labMsg->setText(tr(kDownloadProgress)
-                        .arg(FURL.toString().toHtmlEscaped(), FormatByteCount(int64_t{progress})));
+    // The address comes from the network: shown as text, never as markup,
+    // and cut in its middle to the label's width, so that a long one cannot
+    // widen the window past the screen. The tool tip has all of it.
+    const QString address =
+        labMsg->fontMetrics().elidedText(FURL.toString(), Qt::ElideMiddle, kMessageWidth);
+    labMsg->setText(
+        tr(kDownloadProgress).arg(address.toHtmlEscaped(), FormatByteCount(int64_t{progress})));
     return !FAbort;
 }
 
@@ -98,11 +103,14 @@ void TDownloadForm::RunDownload() {
     done(FIsSuccess ? QDialog::Accepted : QDialog::Rejected);
 }
 
+// Nothing more is read while the question is open, and the answer stands
+// even if the transfer ended meanwhile: a Yes never leaves an installer.
 void TDownloadForm::btnAbortClick() {
-    if (FMessages.Confirm(this, tr(kAskAbortDownload)) != MessageService::Answer::Yes)
-        return;
-    // A transfer that has already ended keeps its result.
-    if (!FTransfer.IsRunning())
+    FTransfer.SetPaused(true);
+    const bool abort =
+        FMessages.ConfirmInformation(this, tr(kAskAbortDownload)) == MessageService::Answer::Yes;
+    FTransfer.SetPaused(false);
+    if (!abort)
         return;
     FAbort = true;
     FTransfer.Abort();

@@ -15,6 +15,14 @@ TIniFile TIniFile::FromText(const QString& text) {
     return ini;
 }
 
+// As the profile functions do, a value in matching single or double quotes
+// is read without them.
+QString TIniFile::Unquoted(const QString& value) {
+    const bool quoted = value.size() >= 2 && value.front() == value.back() &&
+                        (value.front() == u'"' || value.front() == u'\'');
+    return quoted ? value.mid(1, value.size() - 2) : value;
+}
+
 QString TIniFile::Key(const QString& section, const QString& key) {
     return section.trimmed().toLower() + QChar(0) + key.trimmed().toLower();
 }
@@ -35,7 +43,7 @@ void TIniFile::Parse(const QString& text) {
             continue;
         const QString key = Key(section, line.left(equals));
         if (!FValues.contains(key))
-            FValues.insert(key, line.mid(equals + 1).trimmed());
+            FValues.insert(key, Unquoted(line.mid(equals + 1).trimmed()));
     }
 }
 

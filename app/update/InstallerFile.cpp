@@ -3,6 +3,7 @@
 #include "host/PrivateFolder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -14,6 +15,21 @@ namespace {
 
 QString NumberedName(int n, const QString& ext) {
     return QStringLiteral("File") + QString::number(n) + ext;
+}
+
+// Hidden, and no installer's name: what a download writes until it is whole.
+const QString kPartialPrefix = QStringLiteral(".download");
+
+QString PartialName(int n) {
+    return kPartialPrefix + QString::number(n);
+}
+
+// Partial downloads a program that ended abnormally left behind.
+void RemoveLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({kPartialPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
 }
 
 } // namespace
@@ -36,10 +52,13 @@ bool TInstallerFile::Create(const QString& ext) {
 bool TInstallerFile::Create(const QString& ext, const QString& folder) {
     if (folder.isEmpty() || !host::MakePrivateFolder(folder))
         return false;
+    RemoveLeftovers(folder);
+    FFolder = folder;
+    FExt = ext;
     for (int n = 0;; ++n) {
-        FFile.setFileName(folder + NumberedName(n, ext));
+        FFile.setFileName(folder + PartialName(n));
         // A new file only: an existing name, even a dangling link, is left alone.
-        if (FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (FFile.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
             FName = FFile.fileName();
             return true;
         }
@@ -56,16 +75,47 @@ bool TInstallerFile::CreateFor(const host::InvokingUser& user, const QString& ex
     auto folder = std::make_unique<host::UserFolder>();
     if (!folder->Open(user, QCoreApplication::applicationName()))
         return false;
+    folder->RemoveStartingWith(kPartialPrefix);
+    FFolder = folder->Path();
+    FExt = ext;
     for (int n = 0;; ++n) {
         bool taken = false;
-        if (folder->CreateNewFile(NumberedName(n, ext), FFile, taken)) {
-            FName = folder->Path() + NumberedName(n, ext);
+        if (folder->CreateNewFile(PartialName(n), FFile, taken)) {
+            FName = folder->Path() + PartialName(n);
             FUserFolder = std::move(folder);
             return true;
         }
         if (!taken || n == std::numeric_limits<int>::max())
             return false;
     }
+}
+
+QByteArray TInstallerFile::Sha256() {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!FFile.flush() || !FFile.seek(0) || !hash.addData(&FFile))
+        return {};
+    return hash.result();
+}
+
+bool TInstallerFile::Complete() {
+    if (!Close())
+        return false;
+    for (int n = 0;; ++n) {
+        bool taken = false;
+        const QString name = NumberedName(n, FExt);
+        if (RenameTo(name, taken)) {
+            FName = FFolder + name;
+            return true;
+        }
+        if (!taken || n == std::numeric_limits<int>::max())
+            return false;
+    }
+}
+
+bool TInstallerFile::RenameTo(const QString& name, bool& taken) {
+    if (FUserFolder)
+        return FUserFolder->RenameToNewName(QFileInfo(FName).fileName(), name, taken);
+    return host::RenameToNewName(FName, FFolder + name, taken);
 }
 
 bool TInstallerFile::Close() {

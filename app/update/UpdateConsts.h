@@ -16,6 +16,9 @@ inline constexpr char kNewVersionPrompt[] =
     "<B>A new version(%1) is available. Please find the what's new information below:</B>";
 inline constexpr char kUpgradePrompt[] = "<B>Would you like to upgrade to the latest version?</B>";
 inline constexpr char kNoWhatsNew[] = "Sorry but no what's new information available!";
+// Ends a what's-new text that was too long to show whole.
+inline constexpr char kWhatsNewCut[] =
+    "[The what's new information goes on; only its first %1 is shown.]";
 inline constexpr char kYes[] = "&Yes";
 inline constexpr char kNo[] = "&No";
 

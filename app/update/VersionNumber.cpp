@@ -17,6 +17,17 @@ QString SkipLeadingBlanks(const QString& part) {
     return part.mid(i);
 }
 
+// A whole part is a number or nothing: blanks after the digits make it no
+// number at all (Qt's own conversion would pass over them).
+int ToInteger(const QString& part, bool& ok) {
+    ok = false;
+    for (const QChar c : part) {
+        if (c.isSpace())
+            return 0;
+    }
+    return part.toInt(&ok, 10);
+}
+
 } // namespace
 
 uint64_t ParseVersionText(const QString& text) {
@@ -29,7 +40,7 @@ uint64_t ParseVersionText(const QString& text) {
     uint64_t version = 0;
     for (int field = 0; field < kFields && field < parts.size(); ++field) {
         bool ok = false;
-        const int value = parts[field].toInt(&ok, 10);
+        const int value = ToInteger(parts[field], ok);
         const uint64_t bits = ok ? static_cast<uint16_t>(value) : 0;
         version |= bits << (kFieldBits * (kFields - 1 - field));
     }

@@ -5,10 +5,12 @@
 #include "InstallerFile.h"
 #include "MessageService.h"
 #include "NewVersionFrm.h"
+#include "SizeText.h"
 #include "TextFile.h"
 #include "UrlDownload.h"
 #include "VersionNumber.h"
 #include "host/InstallerLaunch.h"
+#include "host/QuitOnSignal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,21 @@ namespace {
 // The update information and the what's-new text are small; a server that
 // sends more is not one to trust with the temporary folder.
 constexpr qint64 kMaxCheckFileBytes = 1 << 20;
+
+// The update information may give the installer's size and SHA-256 (as
+// hex); a file that differs from either is not the installer announced.
+// Without them, a complete transfer is all there is to go by.
+bool IsAnnouncedInstaller(const TIniFile& ini, TInstallerFile& file) {
+    const QString size = ini.ReadString(QStringLiteral("update"), QStringLiteral("size"));
+    const QString sha256 = ini.ReadString(QStringLiteral("update"), QStringLiteral("sha256"));
+    if (!size.isEmpty()) {
+        bool isNumber = false;
+        if (size.toLongLong(&isNumber) != file.Size() || !isNumber)
+            return false;
+    }
+    return sha256.isEmpty() ||
+           QString::fromLatin1(file.Sha256().toHex()).compare(sha256, Qt::CaseInsensitive) == 0;
+}
 
 // A new, empty, uniquely named file in the user's temporary folder, removed
 // when it goes; nothing when the folder refuses it.
@@ -49,6 +66,7 @@ TWebUpdate::TWebUpdate(QWidget* owner, MessageService& messages, const QUrl& upd
 TWebUpdate::~TWebUpdate() = default;
 
 void TWebUpdate::CheckUpdate() {
+    const host::QuitOnSignal endCleanly;
     const std::unique_ptr<QTemporaryFile> info = NewTempFile();
     if (!info || !DownloadFile(FUpdateUrl, info->fileName()))
         return;
@@ -67,14 +85,27 @@ void TWebUpdate::Cancel() {
 }
 
 bool TWebUpdate::DownloadFile(const QUrl& url, const QString& fileName) {
+    bool cut = false;
+    return Fetch(url, fileName, TUrlDownload::OverLimit::Fail, cut);
+}
+
+bool TWebUpdate::DownloadFile(const QUrl& url, const QString& fileName, bool& cut) {
+    return Fetch(url, fileName, TUrlDownload::OverLimit::KeepFirstPart, cut);
+}
+
+bool TWebUpdate::Fetch(const QUrl& url, const QString& fileName, TUrlDownload::OverLimit overLimit,
+                       bool& cut) {
+    cut = false;
     QFile file(fileName);
     if (FCancelled || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     TUrlDownload transfer;
     FTransfer = &transfer;
     const bool ok = transfer.Run(
-        url, file, {FTimeoutMsecs, TUrlDownload::TimeoutKind::WholeRequest, kMaxCheckFileBytes});
+        url, file,
+        {FTimeoutMsecs, TUrlDownload::TimeoutKind::WholeRequest, kMaxCheckFileBytes, overLimit});
     FTransfer = nullptr;
+    cut = transfer.WasCut();
     file.close();
     return ok && file.error() == QFileDevice::NoError && !FCancelled;
 }
@@ -96,38 +127,51 @@ bool TWebUpdate::IsNewVersionAvailable(const TIniFile& ini, QString& newVerStr) 
     return current != 0 && announced != 0 && announced > current;
 }
 
-void TWebUpdate::DownloadWhatsNew(const TIniFile& ini, std::unique_ptr<QTemporaryFile>& file) {
+void TWebUpdate::DownloadWhatsNew(const TIniFile& ini, std::unique_ptr<QTemporaryFile>& file,
+                                  bool& cut) {
     file.reset();
+    cut = false;
     const QString address = ini.ReadString(QStringLiteral("whatsnew"), QStringLiteral("file"));
     if (address.isEmpty())
         return;
     std::unique_ptr<QTemporaryFile> candidate = NewTempFile();
-    if (candidate && DownloadFile(QUrl(address), candidate->fileName()))
+    if (candidate && DownloadFile(QUrl(address), candidate->fileName(), cut))
         file = std::move(candidate);
 }
 
 int TWebUpdate::ShowNewVersion(const TIniFile& ini, const QString& newVerStr) {
     TNewVersionForm form(FOwner, newVerStr);
     std::unique_ptr<QTemporaryFile> whatsNew;
-    DownloadWhatsNew(ini, whatsNew);
+    bool cut = false;
+    DownloadWhatsNew(ini, whatsNew, cut);
     if (FCancelled)
         return QDialog::Rejected;
-    form.LoadWhatsNew(whatsNew ? ReadTextFile(whatsNew->fileName()) : QString());
+    QString text = whatsNew ? ReadTextFile(whatsNew->fileName()) : QString();
+    // A long text is information all the same: its first part is shown,
+    // with a line that says so.
+    if (cut)
+        text += u'\n' + QObject::tr(kWhatsNewCut).arg(FormatSize(int64_t{kMaxCheckFileBytes}));
+    form.LoadWhatsNew(text);
     FMessages.ShowModal(&form);
     return form.result();
 }
 
 void TWebUpdate::DownloadAndInstall(const TIniFile& ini) {
+    const host::QuitOnSignal endCleanly;
     const QString address = ini.ReadString(QStringLiteral("update"), QStringLiteral("file"));
     const QUrl url(address);
     TInstallerFile target;
-    // Only an https address is fetched, and only into a file made afresh.
+    // Only an https address is fetched, and only into a file made afresh,
+    // which becomes the installer only when it is the one announced.
     if (!TUrlDownload::IsSecureUrl(url) || !target.Create(InstallerExt(url)) ||
-        !DownloadWithProgress(url, target)) {
+        !DownloadWithProgress(url, target) || !IsAnnouncedInstaller(ini, target) ||
+        !target.Complete()) {
+        target.Discard();
         FMessages.Error(FOwner, QObject::tr(kDownloadFailed));
         return;
     }
-    if (FMessages.Confirm(FOwner, QObject::tr(kAskInstall)) != MessageService::Answer::Yes)
+    if (FMessages.ConfirmInformation(FOwner, QObject::tr(kAskInstall)) !=
+        MessageService::Answer::Yes)
         return;
     if (!host::LaunchInstaller(target.FileName())) {
         FMessages.Error(FOwner, QObject::tr(kCannotLaunch));
@@ -144,8 +188,7 @@ bool TWebUpdate::DownloadWithProgress(const QUrl& url, TInstallerFile& target) {
         FMessages.ShowModal(&form);
         succeeded = form.IsSuccess();
     }
-    if (succeeded && target.Close())
-        return true;
-    target.Discard();
-    return false;
+    if (!succeeded)
+        target.Discard();
+    return succeeded;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UpdateConsts.h"
+#include "UrlDownload.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,6 @@ class QTemporaryFile;
 class QWidget;
 class TIniFile;
 class TInstallerFile;
-class TUrlDownload;
 
 class TWebUpdate : public QObject {
     Q_OBJECT
@@ -36,11 +36,15 @@ class TWebUpdate : public QObject {
 
     // Fetches url fresh into the file; true only when all of it arrived.
     bool DownloadFile(const QUrl& url, const QString& fileName);
+    // The same, but a body past the size cap keeps its first part, and
+    // `cut` tells whether it was cut.
+    bool DownloadFile(const QUrl& url, const QString& fileName, bool& cut);
     static uint64_t GetFileVersion(const QString& fileName);
     static uint64_t ParseVersion(const QString& text);
     bool IsNewVersionAvailable(const TIniFile& ini, QString& newVerStr) const;
-    // The what's-new text in a temporary file, or nothing.
-    void DownloadWhatsNew(const TIniFile& ini, std::unique_ptr<QTemporaryFile>& file);
+    // The what's-new text in a temporary file, or nothing; `cut` tells
+    // whether only its first part could be fetched.
+    void DownloadWhatsNew(const TIniFile& ini, std::unique_ptr<QTemporaryFile>& file, bool& cut);
     // The new-version window's answer: QDialog::Accepted for Yes.
     int ShowNewVersion(const TIniFile& ini, const QString& newVerStr);
     void DownloadAndInstall(const TIniFile& ini);
@@ -55,6 +59,9 @@ class TWebUpdate : public QObject {
     void SetProgramFile(const QString& fileName) { FProgramFile = fileName; }
 
   private:
+    bool Fetch(const QUrl& url, const QString& fileName, TUrlDownload::OverLimit overLimit,
+               bool& cut);
+
     QWidget* FOwner;
     MessageService& FMessages;
     QUrl FUpdateUrl;

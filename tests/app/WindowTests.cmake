@@ -46,6 +46,7 @@ gtest_discover_tests(app_search_tests
 # The update check and the installer download, against an HTTPS server of
 # the tests' own.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
+find_package(ZLIB REQUIRED)
 add_executable(app_update_tests
     update/AutoUpdateHookTest.cpp
     update/InstallerDownloadTest.cpp
@@ -54,7 +55,7 @@ add_executable(app_update_tests
     update/support/TestCertificate.cpp
     update/support/TestHttpsServer.cpp)
 target_include_directories(app_update_tests PRIVATE update/support)
-target_link_libraries(app_update_tests PRIVATE app_window_test_support Qt6::Network)
+target_link_libraries(app_update_tests PRIVATE app_window_test_support Qt6::Network ZLIB::ZLIB)
 target_compile_definitions(app_update_tests PRIVATE TOLVANE_EXPECTED_VERSION="${PROJECT_VERSION}")
 gtest_discover_tests(app_update_tests
     PROPERTIES LABELS app ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60

@@ -14,6 +14,10 @@ namespace host {
 // else is refused) that no one else can write.
 bool MakePrivateFolder(const QString& folder);
 
+// Gives the file `from` the name `to` in the same folder unless `to` is
+// taken, as a file or a link (`taken` then says so): nothing is replaced.
+bool RenameToNewName(const QString& from, const QString& to, bool& taken);
+
 // The user who started the program when it runs as root under pkexec.
 struct InvokingUser {
     uint uid = 0;
@@ -44,9 +48,14 @@ class UserFolder {
     // The folder with its delimiter.
     QString Path() const { return FPath; }
     // Creates `name` afresh, not through a link, owned by the user, and
-    // opens it for writing into `file`; `taken` tells an existing name.
+    // opens it for reading and writing into `file`; `taken` tells an
+    // existing name.
     bool CreateNewFile(const QString& name, QFile& file, bool& taken);
+    // As host::RenameToNewName, for names in this folder.
+    bool RenameToNewName(const QString& from, const QString& to, bool& taken);
     void Remove(const QString& name);
+    // Removes every file (or link) whose name starts with `prefix`.
+    void RemoveStartingWith(const QString& prefix);
 
   private:
     int FFd = -1;

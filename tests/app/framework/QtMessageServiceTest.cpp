@@ -58,4 +58,22 @@ TEST(QtMessageService, YesIsYes) {
     EXPECT_EQ(messages.Confirm(nullptr, "Overwrite?"), MessageService::Answer::Yes);
 }
 
+// A question that offers a choice shows the information icon, and closing
+// it answers No like any other.
+TEST(QtMessageService, InformationQuestionHasTheInformationIcon) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || icon != QMessageBox::NoIcon)
+            return;
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll.start(20);
+    QtMessageService messages;
+    EXPECT_EQ(messages.ConfirmInformation(nullptr, "Install now?"), MessageService::Answer::No);
+    EXPECT_EQ(icon, QMessageBox::Information);
+}
+
 } // namespace

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QLabel>
 
-void ScriptedMessageService::Record(const QString& kind, const QString& text) {
-    shown.append({kind, text});
+void ScriptedMessageService::Record(const QString& kind, const QString& text, const QString& icon) {
+    shown.append({kind, text, icon});
     if (onShow)
         onShow(shown.last());
 }
@@ -14,20 +14,25 @@ MessageService::Answer ScriptedMessageService::NextAnswer() {
 }
 
 void ScriptedMessageService::Information(QWidget*, const QString& text) {
-    Record("information", text);
+    Record("information", text, "information");
 }
 
 MessageService::Answer ScriptedMessageService::Confirm(QWidget*, const QString& text) {
-    Record("confirm", text);
+    Record("confirm", text, "question");
+    return NextAnswer();
+}
+
+MessageService::Answer ScriptedMessageService::ConfirmInformation(QWidget*, const QString& text) {
+    Record("confirm", text, "information");
     return NextAnswer();
 }
 
 void ScriptedMessageService::Error(QWidget*, const QString& text) {
-    Record("error", text);
+    Record("error", text, "error");
 }
 
 MessageService::Answer ScriptedMessageService::ConfirmBatch(QWidget*, const QString& text) {
-    Record("batch", text);
+    Record("batch", text, "question");
     return NextAnswer();
 }
 

@@ -14,10 +14,13 @@ class ScriptedMessageService : public MessageService {
     struct Shown {
         QString kind; // "information", "confirm", "error", "batch", "window"
         QString text;
+        // The box's icon: "information", "question" or "error".
+        QString icon;
     };
 
     void Information(QWidget* parent, const QString& text) override;
     Answer Confirm(QWidget* parent, const QString& text) override;
+    Answer ConfirmInformation(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     Answer ConfirmBatch(QWidget* parent, const QString& text) override;
     void ShowModal(QDialog* dialog) override;
@@ -32,5 +35,5 @@ class ScriptedMessageService : public MessageService {
 
   private:
     Answer NextAnswer();
-    void Record(const QString& kind, const QString& text);
+    void Record(const QString& kind, const QString& text, const QString& icon = {});
 };

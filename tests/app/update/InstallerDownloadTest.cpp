@@ -8,10 +8,12 @@
 #include "host/PrivateFolder.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,30 @@ using namespace updatetest;
 namespace {
 
 const QByteArray kInstaller = QByteArray(300000, 'i') + "end of installer";
+
+// An installer that does not shrink much under gzip, so that a cut
+// stream is cut well inside.
+QByteArray MixedBytes(qsizetype size) {
+    QByteArray bytes(size, '\0');
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return bytes;
+}
+const QByteArray kLarge = MixedBytes(1000000);
+const QByteArray kLargeGzip = Gzip(kLarge);
+const qsizetype kCut = kLargeGzip.size() * 2 / 5;
+
+Answer EndedBy(const QByteArray& headers, const QByteArray& body, Answer::Ending ending) {
+    return Answer::RawAnswer("HTTP/1.1 200 OK\r\nConnection: close" + headers, body, ending);
+}
+QByteArray Length(qsizetype length) {
+    return "\r\nContent-Length: " + QByteArray::number(length);
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -71,11 +97,13 @@ class InstallerDownload : public UpdateTest {
         ASSERT_EQ(QDir::cleanPath(TInstallerFile::Folder()), folder);
     }
 
-    // Downloads from the update information's installer address.
-    void Install(const QString& address, int timeoutMsecs = 5000) {
+    // Downloads from the update information's installer address, with
+    // the further lines of the [update] section given.
+    void Install(const QString& address, int timeoutMsecs = 5000, const QString& more = {}) {
         TWebUpdate update(nullptr, messages, QUrl());
         update.SetTimeout(timeoutMsecs);
-        update.DownloadAndInstall(TIniFile::FromText("[update]\nfile=" + address + "\n"));
+        update.DownloadAndInstall(
+            TIniFile::FromText("[update]\nfile=" + address + "\n" + more + "\n"));
     }
     QString Installer(const QString& url) { return server.Url(url).toString(); }
     QString Saved(const QString& name) const { return QDir(folder).filePath(name); }
@@ -154,6 +182,12 @@ TEST_F(InstallerDownload, AbortAnsweredNoLetsItFinish) {
                            "latest version now?"}));
     EXPECT_TRUE(messages.Texts("error").isEmpty());
     EXPECT_EQ(ReadAll(Saved("File0.deb")), kInstaller);
+    // Both questions offer a choice: the information icon, not a question mark.
+    for (const auto& shown : messages.shown) {
+        if (shown.kind == "confirm") {
+            EXPECT_EQ(shown.icon, "information") << shown.text.toStdString();
+        }
+    }
 }
 
 TEST_F(InstallerDownload, AbortAnsweredYesFailsAndLeavesNoFile) {
@@ -174,6 +208,180 @@ TEST_F(InstallerDownload, AbortAnsweredYesFailsAndLeavesNoFile) {
               QStringList{"Would you like to abort the download process?"});
     EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
     EXPECT_TRUE(FolderEntries().isEmpty()) << FolderEntries().join(' ').toStdString();
+}
+
+// While the abort question is open nothing more is read or written, even
+// as the server sends the rest; the answer then stands, also when the
+// whole body arrived meanwhile.
+class AbortQuestion : public InstallerDownload,
+                      public ::testing::WithParamInterface<MessageService::Answer> {};
+
+TEST_P(AbortQuestion, HoldsTheDownloadAndItsAnswerStands) {
+    server.Serve("/setup.deb", {Answer::HeldBack, kLarge, 200, 4096});
+    QDialog* window = nullptr;
+    messages.onModal = [&](QDialog* dialog) {
+        window = dialog;
+        WhileShown(dialog, [dialog] {
+            if (ShownCount(dialog) <= 0)
+                return false;
+            dialog->findChild<QPushButton*>("btnAbort")->click();
+            return true;
+        });
+    };
+    qint64 countAsked = -1;
+    qint64 countAnswered = -1;
+    messages.onShow = [&](const ScriptedMessageService::Shown& shown) {
+        if (shown.text != "Would you like to abort the download process?")
+            return;
+        countAsked = ShownCount(window);
+        server.Release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.OpenConnections() == 0; }, 10000));
+        QTest::qWait(200); // room for a download that would run on
+        countAnswered = ShownCount(window);
+    };
+    messages.answers = {GetParam(), MessageService::Answer::No};
+
+    Install(Installer("/setup.deb"));
+
+    EXPECT_GT(countAsked, 0);
+    EXPECT_EQ(countAnswered, countAsked) << "the download ran on behind the question";
+    if (GetParam() == MessageService::Answer::Yes) {
+        EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
+        EXPECT_TRUE(FolderEntries().isEmpty()) << FolderEntries().join(' ').toStdString();
+    } else {
+        EXPECT_TRUE(messages.Texts("error").isEmpty());
+        EXPECT_TRUE(ReadAll(Saved("File0.deb")) == kLarge);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AbortQuestion,
+                         ::testing::Values(MessageService::Answer::Yes, MessageService::Answer::No),
+                         [](const auto& test) {
+                             return test.param == MessageService::Answer::Yes ? "Yes" : "No";
+                         });
+
+// A long address is cut in its middle, with all of it in the tool tip, and
+// the window keeps the width of its text.
+TEST_F(InstallerDownload, LongAddressKeepsTheWindowOnTheScreen) {
+    const QString path = "/" + QString(4000, u'a') + "/setup.deb";
+    server.Serve(path, {Answer::Whole, kInstaller});
+    int width = 0;
+    QString text;
+    QString tip;
+    messages.onModal = [&](QDialog* dialog) {
+        width = dialog->sizeHint().width();
+        text = dialog->findChild<QLabel*>("labMsg")->text();
+        tip = dialog->findChild<QLabel*>("labMsg")->toolTip();
+    };
+    messages.answers = {MessageService::Answer::No};
+
+    Install(Installer(path));
+
+    EXPECT_LT(width, 700);
+    EXPECT_EQ(tip, Installer(path));
+    EXPECT_TRUE(text.startsWith("Download file from https://127.0.0.1:")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+    EXPECT_TRUE(text.contains("a/setup.deb ...<BR><BR>")) << text.toStdString();
+    EXPECT_EQ(ReadAll(Saved("File0.deb")), kInstaller);
+}
+
+// The update information may give the installer's size and SHA-256; a file
+// that differs from either is a failed download and is not kept.
+TEST_F(InstallerDownload, AnnouncedSizeAndChecksumAreChecked) {
+    const QByteArray sha256 =
+        QCryptographicHash::hash(kInstaller, QCryptographicHash::Sha256).toHex();
+    const QByteArray size = QByteArray::number(kInstaller.size());
+    QByteArray other = sha256;
+    other[0] = other[0] == '0' ? '1' : '0';
+    struct Case {
+        const char* name;
+        QByteArray keys;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"BothMatch", "sha256=" + sha256.toUpper() + "\nsize=" + size, true},
+        {"ChecksumMatches", "sha256=\"" + sha256 + "\"", true},
+        {"SizeMatches", "size=" + size, true},
+        {"OtherChecksum", "sha256=" + other + "\nsize=" + size, false},
+        {"OtherSize", "sha256=" + sha256 + "\nsize=" + QByteArray::number(kInstaller.size() - 1),
+         false},
+        {"SizeNotANumber", "size=large", false},
+        {"ChecksumNotHex", "sha256=not-a-checksum", false},
+    };
+    server.Serve("/setup.deb", {Answer::Whole, kInstaller});
+    int kept = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        messages.answers = {MessageService::Answer::No};
+
+        Install(Installer("/setup.deb"), 5000, QString::fromLatin1(c.keys));
+
+        if (c.accepted) {
+            EXPECT_TRUE(messages.Texts("error").isEmpty());
+            EXPECT_EQ(ReadAll(Saved("File" + QString::number(kept++) + ".deb")), kInstaller);
+        } else {
+            EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
+            EXPECT_TRUE(messages.Texts("confirm").isEmpty());
+        }
+        EXPECT_EQ(FolderEntries().size(), kept) << FolderEntries().join(' ').toStdString();
+    }
+}
+
+// Until it is whole the installer is written under a hidden partial name:
+// an installer name never holds part of one.
+TEST_F(InstallerDownload, PartialDownloadNeverHasTheInstallerName) {
+    server.Serve("/setup.deb", {Answer::HeldBack, kInstaller, 200, 4096});
+    QStringList during;
+    messages.onModal = [&](QDialog* dialog) {
+        WhileShown(dialog, [&, dialog] {
+            if (ShownCount(dialog) <= 0)
+                return false;
+            during = FolderEntries();
+            server.Release();
+            return true;
+        });
+    };
+    messages.answers = {MessageService::Answer::No};
+
+    Install(Installer("/setup.deb"));
+
+    ASSERT_EQ(during.size(), 1);
+    EXPECT_TRUE(during[0].startsWith('.')) << during[0].toStdString();
+    EXPECT_FALSE(during[0].startsWith("File")) << during[0].toStdString();
+    EXPECT_EQ(FolderEntries(), QStringList{"File0.deb"});
+    EXPECT_EQ(ReadAll(Saved("File0.deb")), kInstaller);
+}
+
+// Partial files a program that was killed left behind go when the folder
+// is next used; installers and other files stay.
+TEST_F(InstallerDownload, PartialFilesLeftBehindAreRemoved) {
+    server.Serve("/setup.deb", {Answer::HeldBack, kInstaller, 200, 4096});
+    QStringList during;
+    messages.onModal = [&](QDialog* dialog) {
+        WhileShown(dialog, [&, dialog] {
+            if (ShownCount(dialog) <= 0)
+                return false;
+            during = FolderEntries();
+            server.Release();
+            return true;
+        });
+    };
+    messages.answers = {MessageService::Answer::No, MessageService::Answer::No};
+    Install(Installer("/setup.deb"));
+    ASSERT_EQ(during.size(), 1);
+    const QString partial = during[0];
+    // As if the program had been killed mid-download: the partial file stays.
+    QFile left(Saved(partial));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(kInstaller.left(1000));
+    left.close();
+    server.Serve("/setup.deb", {Answer::Whole, kInstaller});
+
+    Install(Installer("/setup.deb"));
+
+    EXPECT_EQ(FolderEntries(), (QStringList{"File0.deb", "File1.deb"}));
+    EXPECT_EQ(ReadAll(Saved("File1.deb")), kInstaller);
 }
 
 TEST_F(InstallerDownload, MissingOrPlainAddressFailsWithoutTheWindow) {
@@ -222,7 +430,66 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadFault{"RedirectToPlainHttp", {Answer::RedirectToHttp}, false},
         DownloadFault{"NotFound", {Answer::Whole, kInstaller, 404}, false},
         DownloadFault{"SilentPastTheTimeout", {Answer::Silent}, false},
-        DownloadFault{"StallsPastTheTimeout", {Answer::HeldBack, kInstaller, 200, 5000}, false}),
+        DownloadFault{"StallsPastTheTimeout", {Answer::HeldBack, kInstaller, 200, 5000}, false},
+        // Bodies that end before HTTP says they end, however they are sent.
+        DownloadFault{"GzipBodyCutShort",
+                      EndedBy("\r\nContent-Encoding: gzip" + Length(kLargeGzip.size()),
+                              kLargeGzip.left(kCut), Answer::Ending::TlsClose)},
+        DownloadFault{"GzipStreamCutWithMatchingLength",
+                      EndedBy("\r\nContent-Encoding: gzip" + Length(kCut), kLargeGzip.left(kCut),
+                              Answer::Ending::TlsClose)},
+        DownloadFault{"NoLengthCutWithoutTlsClose",
+                      EndedBy({}, kLarge.left(kCut), Answer::Ending::CutWithoutTlsClose)},
+        // The network layer reports a body with neither length nor chunks as
+        // ended whether or not TLS was closed properly, so such a body is
+        // never taken for a whole installer, even a whole one.
+        DownloadFault{"NoLengthEvenWithTlsClose", EndedBy({}, kLarge, Answer::Ending::TlsClose)},
+        DownloadFault{"LengthCutWithoutTlsClose", EndedBy(Length(kLarge.size()), kLarge.left(kCut),
+                                                          Answer::Ending::CutWithoutTlsClose)},
+        DownloadFault{"ChunkedWithoutLastChunk",
+                      EndedBy("\r\nTransfer-Encoding: chunked",
+                              Chunked(kLarge.left(kCut), 65536, false), Answer::Ending::TlsClose)},
+        // Asked for the file as it is, a server that encodes it anyway does
+        // not send the installer.
+        DownloadFault{"GzipWholeDespiteIdentity",
+                      EndedBy("\r\nContent-Encoding: gzip" + Length(kLargeGzip.size()), kLargeGzip,
+                              Answer::Ending::TlsClose)}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct BodyEnd {
+    const char* name;
+    Answer answer;
+};
+
+class InstallerBodyEnd : public InstallerDownload, public ::testing::WithParamInterface<BodyEnd> {};
+
+// A body is whole when it ends as HTTP says: at the length given or at the
+// last chunk.
+TEST_P(InstallerBodyEnd, WholeBodyIsTheInstaller) {
+    server.Serve("/setup.deb", GetParam().answer);
+    messages.answers = {MessageService::Answer::No};
+
+    Install(Installer("/setup.deb"));
+
+    EXPECT_TRUE(messages.Texts("error").isEmpty())
+        << messages.Texts("error").join(' ').toStdString();
+    EXPECT_EQ(messages.Texts("confirm"),
+              QStringList{"Download completed successfully. Would you like to install the latest "
+                          "version now?"});
+    EXPECT_TRUE(ReadAll(Saved("File0.deb")) == kLarge);
+    ASSERT_FALSE(server.requestHeads.isEmpty());
+    EXPECT_TRUE(server.requestHeads.last().toLower().contains("\r\naccept-encoding: identity"))
+        << server.requestHeads.last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, InstallerBodyEnd,
+    ::testing::Values(
+        BodyEnd{"LengthGiven", EndedBy(Length(kLarge.size()), kLarge, Answer::Ending::TlsClose)},
+        BodyEnd{"LengthGivenThenCutWithoutTlsClose",
+                EndedBy(Length(kLarge.size()), kLarge, Answer::Ending::CutWithoutTlsClose)},
+        BodyEnd{"Chunked", EndedBy("\r\nTransfer-Encoding: chunked", Chunked(kLarge, 65536, true),
+                                   Answer::Ending::TlsClose)}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(InstallerDownload, TakenNamesMoveOnToTheNextCounter) {
@@ -528,4 +795,51 @@ TEST_F(UpdateTest, AcceptedUpgradeStartsTheInstallerAndEndsTheProgram) {
     EXPECT_EQ(messages.windows, (QStringList{"CheckUpdateForm", "NewVersionForm", "DownloadForm"}));
     EXPECT_TRUE(messages.Texts("error").isEmpty());
     EXPECT_TRUE(TempEntries().isEmpty());
+}
+
+// A request to end the program during the download ends it through its
+// event loops: the partial installer and the check's temporary files are
+// removed on the way out, and the signal's own handling comes back after.
+TEST_F(UpdateTest, TerminationDuringTheDownloadLeavesNothingBehind) {
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &before), 0);
+    server.Serve("/whatsnew.txt", {Answer::Whole, "news"});
+    server.Serve("/setup.deb", {Answer::HeldBack, kInstaller, 200, 4096});
+    server.Serve("/vorlik.inf",
+                 {Answer::Whole,
+                  "[update]\nnewversion=1.1\nfile=" + server.Url("/setup.deb").toString().toUtf8() +
+                      "\n[whatsnew]\nfile=" + server.Url("/whatsnew.txt").toString().toUtf8() +
+                      "\n"});
+    messages.upgrade = true;
+    const QString folder = QDir(CacheHome()).filePath(QCoreApplication::applicationName());
+    QStringList during;
+    messages.onModal = [&](QDialog* dialog) {
+        if (dialog->objectName() != "DownloadForm")
+            return;
+        WhileShown(dialog, [&, dialog] {
+            if (ShownCount(dialog) <= 0)
+                return false;
+            during = QDir(folder).entryList(QDir::Files | QDir::Hidden) + TempEntries();
+            ::kill(::getpid(), SIGTERM);
+            return true;
+        });
+    };
+    ShellCapture shell;
+    QTimer::singleShot(0, qApp, [&] { RunCheck("/vorlik.inf"); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(20000);
+
+    const int status = QApplication::exec();
+
+    EXPECT_TRUE(guard.isActive()) << "the program did not end";
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(during.size(), 2) << during.join(' ').toStdString(); // partial installer, information
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
+    EXPECT_TRUE(shell.opened.isEmpty());
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }

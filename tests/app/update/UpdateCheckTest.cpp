@@ -84,6 +84,27 @@ TEST_F(UpdateTest, MissingWhatsNewSaysThereIsNone) {
     }
 }
 
+// A what's-new text past the size cap is information all the same: its
+// first part is shown, with a line that it goes on.
+TEST_F(UpdateTest, LongWhatsNewShowsItsFirstPart) {
+    QByteArray text;
+    for (int line = 0; text.size() < 1600000; ++line)
+        text += "Change " + QByteArray::number(line) + ": faster and safer\n";
+    server.Serve("/whatsnew.txt", {Answer::Whole, text});
+    server.Serve("/vorlik.inf",
+                 {Answer::Whole, InfoFile("1.0.0.1", server.Url("/whatsnew.txt").toString())});
+
+    RunCheck("/vorlik.inf");
+
+    const QString cutLine =
+        "[The what's new information goes on; only its first 1.00 MB is shown.]";
+    ASSERT_TRUE(messages.whatsNew.endsWith(u'\n' + cutLine))
+        << messages.whatsNew.right(200).toStdString();
+    EXPECT_EQ(messages.whatsNew.chopped(cutLine.size() + 1),
+              QString::fromLatin1(text.left(1 << 20)));
+    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
+}
+
 TEST_F(UpdateTest, VersionFromTheNetworkIsShownAsText) {
     server.Serve("/vorlik.inf", {Answer::Whole, InfoFile("3,1 <a href='x'>x</a>")});
     RunCheck("/vorlik.inf");
@@ -231,7 +252,11 @@ TEST(ParseVersion, ReadsUpToFourSixteenBitFields) {
                                  {"", 0},
                                  {"abc", 0},
                                  {"65535.65535.65535.65535", 0xFFFF'FFFF'FFFF'FFFF},
-                                 {"99999999999", 0}};
+                                 {"99999999999", 0},
+                                 // Blanks after a number make it none; blanks before are skipped.
+                                 {"2 .0", 0},
+                                 {"2. 0", 0x0002'0000'0000'0000},
+                                 {"1.2 .3", 0x0001'0000'0003'0000}};
     for (const VersionCase& c : cases)
         EXPECT_EQ(TWebUpdate::ParseVersion(c.text), c.expected) << c.text;
 }
@@ -251,4 +276,32 @@ TEST(IniFile, ReadsAsTheSystemProfileFunctionsDo) {
     EXPECT_EQ(ini.ReadString("whatsnew", "file"), "");
     EXPECT_EQ(ini.ReadString("whatsnew", "missing", "default"), "default");
     EXPECT_EQ(ini.ReadString("nowhere", "file"), "");
+}
+
+TEST(IniFile, ValuesInMatchingQuotesLoseTheirQuotes) {
+    const TIniFile ini = TIniFile::FromText(
+        "[update]\nnewversion=\"2.0\"\nfile = 'https://h/setup.deb' \nempty=\"\"\n"
+        "open=\"2.0\nmixed=\"2.0'\ninner=a \"b\" c\none=\"\n");
+    EXPECT_EQ(ini.ReadString("update", "newversion"), "2.0");
+    EXPECT_EQ(ini.ReadString("update", "file"), "https://h/setup.deb");
+    EXPECT_EQ(ini.ReadString("update", "empty"), "");
+    EXPECT_EQ(ini.ReadString("update", "open"), "\"2.0");
+    EXPECT_EQ(ini.ReadString("update", "mixed"), "\"2.0'");
+    EXPECT_EQ(ini.ReadString("update", "inner"), "a \"b\" c");
+    EXPECT_EQ(ini.ReadString("update", "one"), "\"");
+}
+
+// A server that quotes its values is read as the profile reader reads it.
+TEST_F(UpdateTest, QuotedVersionAndAddressAreRead) {
+    server.Serve("/whatsnew.txt", {Answer::Whole, "quoted"});
+    server.Serve("/vorlik.inf",
+                 {Answer::Whole, "[update]\nnewversion=\"2,0\"\n[whatsnew]\nfile=\"" +
+                                     server.Url("/whatsnew.txt").toEncoded() + "\"\n"});
+
+    RunCheck("/vorlik.inf");
+
+    EXPECT_EQ(messages.newVersionPrompt,
+              "<B>A new version(2.0) is available. Please find the what's new information "
+              "below:</B>");
+    EXPECT_EQ(messages.whatsNew, "quoted");
 }

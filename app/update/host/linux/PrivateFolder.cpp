@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -88,6 +90,13 @@ bool MakePrivateFolder(const QString& folder) {
     return KeepPrivate(dir.Get(), ::geteuid());
 }
 
+bool RenameToNewName(const QString& from, const QString& to, bool& taken) {
+    const bool renamed = ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                                     QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0;
+    taken = !renamed && errno == EEXIST;
+    return renamed;
+}
+
 bool RunsForInvokingUser(std::optional<InvokingUser>& user) {
     user.reset();
     if (::geteuid() != 0 || !qEnvironmentVariableIsSet("PKEXEC_UID"))
@@ -130,12 +139,12 @@ bool UserFolder::Open(const InvokingUser& user, const QString& program) {
 bool UserFolder::CreateNewFile(const QString& name, QFile& file, bool& taken) {
     const QByteArray encoded = QFile::encodeName(name);
     Descriptor created(::openat(FFd, encoded.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     taken = created.Get() < 0 && errno == EEXIST;
     if (created.Get() < 0)
         return false;
     if (::fchown(created.Get(), FUser.uid, FUser.gid) != 0 ||
-        !file.open(created.Get(), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        !file.open(created.Get(), QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
         ::unlinkat(FFd, encoded.constData(), 0);
         return false;
     }
@@ -143,8 +152,31 @@ bool UserFolder::CreateNewFile(const QString& name, QFile& file, bool& taken) {
     return true;
 }
 
+bool UserFolder::RenameToNewName(const QString& from, const QString& to, bool& taken) {
+    const bool renamed = ::renameat2(FFd, QFile::encodeName(from).constData(), FFd,
+                                     QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0;
+    taken = !renamed && errno == EEXIST;
+    return renamed;
+}
+
 void UserFolder::Remove(const QString& name) {
     ::unlinkat(FFd, QFile::encodeName(name).constData(), 0);
+}
+
+void UserFolder::RemoveStartingWith(const QString& prefix) {
+    DIR* listing = ::fdopendir(::dup(FFd));
+    if (listing == nullptr)
+        return;
+    const QByteArray start = QFile::encodeName(prefix);
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(start) && entry->d_type != DT_DIR)
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    for (const QByteArray& name : names)
+        ::unlinkat(FFd, name.constData(), 0);
 }
 
 } // namespace host

@@ -5,7 +5,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <windows.h>
+
 namespace host {
+
+// Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced.
+bool RenameToNewName(const QString& from, const QString& to, bool& taken) {
+    const bool renamed =
+        MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_WRITE_THROUGH) != 0;
+    const DWORD error = renamed ? ERROR_SUCCESS : GetLastError();
+    taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    return renamed;
+}
 
 bool MakePrivateFolder(const QString& folder) {
     const QString path = QDir::cleanPath(folder);
@@ -38,6 +51,13 @@ bool UserFolder::CreateNewFile(const QString&, QFile&, bool& taken) {
     return false;
 }
 
+bool UserFolder::RenameToNewName(const QString&, const QString&, bool& taken) {
+    taken = false;
+    return false;
+}
+
 void UserFolder::Remove(const QString&) {}
+
+void UserFolder::RemoveStartingWith(const QString&) {}
 
 } // namespace host

@@ -2,8 +2,10 @@
 
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
+#include <zlib.h>
 
 namespace updatetest {
 
@@ -11,6 +13,31 @@ QByteArray Head(int status, qsizetype length) {
     return "HTTP/1.1 " + QByteArray::number(status) +
            " Canned\r\nContent-Length: " + QByteArray::number(length) +
            "\r\nConnection: close\r\n\r\n";
+}
+
+QByteArray Gzip(const QByteArray& data) {
+    z_stream stream{};
+    constexpr int kGzipWindow = 15 + 16; // the largest window, with a gzip header
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
+QByteArray Chunked(const QByteArray& data, qsizetype chunkSize, bool lastChunk) {
+    QByteArray out;
+    for (qsizetype at = 0; at < data.size(); at += chunkSize) {
+        const QByteArray chunk = data.mid(at, chunkSize);
+        out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return lastChunk ? out + "0\r\n\r\n" : out;
 }
 
 TestHttpsServer::TestHttpsServer(const TestCertificate& certificate) {
@@ -43,6 +70,7 @@ void TestHttpsServer::Accept() {
                 return;
             const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
             const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
+            requestHeads << request.left(request.indexOf("\r\n\r\n"));
             FPending.remove(socket);
             requests << path;
             Respond(socket, path);
@@ -90,7 +118,37 @@ void TestHttpsServer::Respond(QSslSocket* socket, const QString& path) {
         socket->flush();
         FHeldBack.append({socket, answer.body.mid(answer.firstPart)});
         break;
+    case Answer::Raw:
+        socket->write(answer.head + answer.body);
+        if (answer.ending == Answer::Ending::TlsClose)
+            socket->disconnectFromHost();
+        else
+            CutWhenSent(socket);
+        break;
     }
+}
+
+void TestHttpsServer::CutWhenSent(QSslSocket* socket) {
+    auto* poll = new QTimer(socket);
+    connect(poll, &QTimer::timeout, socket, [socket, poll] {
+        if (socket->bytesToWrite() > 0 || socket->encryptedBytesToWrite() > 0)
+            return;
+        poll->stop();
+        // The kernel still sends what it holds, then the connection ends
+        // without the TLS close the client could tell a whole body by.
+        ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_RDWR);
+        socket->abort();
+    });
+    poll->start(5);
+}
+
+qsizetype TestHttpsServer::OpenConnections() const {
+    qsizetype open = 0;
+    for (const QSslSocket* socket : findChildren<QSslSocket*>()) {
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            ++open;
+    }
+    return open;
 }
 
 void TestHttpsServer::Release() {

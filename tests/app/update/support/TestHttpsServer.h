@@ -23,13 +23,27 @@ struct Answer {
         RedirectToHttp, // sends the client to the same path over plain HTTP
         Silent,         // never answers
         HeldBack,       // sends `firstPart` bytes, the rest after Release()
+        Raw,            // sends `head` as given and the body, then ends as `ending` says
+    };
+    enum class Ending {
+        TlsClose,           // closes TLS properly, then the connection
+        CutWithoutTlsClose, // drops the connection with no TLS close
     };
     Answer(Kind k = Whole, QByteArray b = {}, int s = 200, qsizetype first = 0)
         : kind(k), body(std::move(b)), status(s), firstPart(first) {}
+    // `head` is the status line and the header lines, without the blank line.
+    static Answer RawAnswer(const QByteArray& head, QByteArray body, Ending ending) {
+        Answer answer(Raw, std::move(body));
+        answer.head = head + "\r\n\r\n";
+        answer.ending = ending;
+        return answer;
+    }
     Kind kind;
     QByteArray body;
     int status;
     qsizetype firstPart;
+    QByteArray head;
+    Ending ending = Ending::TlsClose;
 };
 
 class TestHttpsServer : public QObject {
@@ -41,12 +55,17 @@ class TestHttpsServer : public QObject {
     void Serve(const QString& path, const Answer& answer) { FAnswers.insert(path, answer); }
     // Sends what held-back answers kept and ends them.
     void Release();
-    // The paths asked for, in order.
+    // Connections not yet closed on the server's side.
+    qsizetype OpenConnections() const;
+    // The paths asked for, in order, and the requests' header lines.
     QStringList requests;
+    QList<QByteArray> requestHeads;
 
   private:
     void Accept();
     void Respond(QSslSocket* socket, const QString& path);
+    // Drops the connection once everything written has left, with no TLS close.
+    void CutWhenSent(QSslSocket* socket);
 
     QSslServer FServer;
     QHash<QString, Answer> FAnswers;
@@ -55,5 +74,10 @@ class TestHttpsServer : public QObject {
 };
 
 QByteArray Head(int status, qsizetype length);
+// `data` as a gzip stream, as a server sends it with "Content-Encoding: gzip".
+QByteArray Gzip(const QByteArray& data);
+// `data` in chunks of `chunkSize`, with the last chunk that ends the body
+// when `lastChunk` says so.
+QByteArray Chunked(const QByteArray& data, qsizetype chunkSize, bool lastChunk);
 
 } // namespace updatetest
