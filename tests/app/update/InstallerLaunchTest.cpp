@@ -61,12 +61,14 @@ class OpenerFolder {
     QTemporaryDir m_dir;
 };
 
-const char kSucceeds[] = "#!/bin/sh\necho \"$(id -u) $1\" > RECORD\nexit 0\n";
-const char kNoHandler[] = "#!/bin/sh\necho \"$(id -u) $1\" > RECORD\n"
+// The stand-ins find their own tools: PATH holds only the stand-in, so
+// that an xdg-open the machine has is never found in its place.
+const char kSucceeds[] = "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"$(id -u) $1\" > RECORD\nexit 0\n";
+const char kNoHandler[] = "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"$(id -u) $1\" > RECORD\n"
                           "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
 const char kBadInterpreter[] = "#!/nonexistent/sh\nexit 0\n";
 // A handler run in the foreground: still busy when the wait ends.
-const char kBusy[] = "#!/bin/sh\necho \"$(id -u) $1\" > RECORD\nsleep 8\n";
+const char kBusy[] = "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"$(id -u) $1\" > RECORD\nsleep 8\n";
 
 struct OpenerCase {
     const char* name;
@@ -87,7 +89,7 @@ class InstallerLaunch : public UpdateTest, public ::testing::WithParamInterface<
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kInstaller);
         installer = QFileInfo(file).canonicalFilePath();
-        m_path.emplace("PATH", QFile::encodeName(opener.Bin()) + ":/usr/bin:/bin");
+        m_path.emplace("PATH", QFile::encodeName(opener.Bin()));
     }
 
     QByteArray Expected(uid_t uid) const {
@@ -188,7 +190,7 @@ TEST_P(InstallerLaunchForInvoker, RunsAsTheUserOrFails) {
     OpenerFolder opener;
     ASSERT_TRUE(opener.IsValid() && opener.Install(GetParam().script));
     const QString installer = opener.Bin() + "/../File0.deb";
-    ScopedEnv path("PATH", QFile::encodeName(opener.Bin()) + ":/usr/bin:/bin");
+    ScopedEnv path("PATH", QFile::encodeName(opener.Bin()));
     ScopedEnv invoker("PKEXEC_UID", GetParam().invoker ? QByteArray(GetParam().invoker)
                                                        : QByteArray::number(nobody->pw_uid));
     const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(installer));
