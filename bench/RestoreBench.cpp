@@ -41,6 +41,7 @@ class YesToAll : public MessageService {
   public:
     void Information(QWidget*, const QString& text) override { lastText = text; }
     Answer Confirm(QWidget*, const QString&) override { return Answer::Yes; }
+    Answer ConfirmInformation(QWidget*, const QString&) override { return Answer::Yes; }
     void Error(QWidget*, const QString& text) override { lastText = text; }
     Answer ConfirmBatch(QWidget*, const QString&) override { return Answer::Yes; }
     void ShowModal(QDialog*) override {}
