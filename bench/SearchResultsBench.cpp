@@ -41,6 +41,7 @@ class SilentMessages : public MessageService {
   public:
     void Information(QWidget*, const QString& text) override { last = text; }
     Answer Confirm(QWidget*, const QString&) override { return Answer::Yes; }
+    Answer ConfirmInformation(QWidget*, const QString&) override { return Answer::Yes; }
     void Error(QWidget*, const QString& text) override { last = text; }
     Answer ConfirmBatch(QWidget*, const QString&) override { return Answer::Yes; }
     void ShowModal(QDialog*) override {}
