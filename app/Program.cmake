@@ -54,6 +54,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
 target_sources(tolvane_windows PRIVATE
     update/CheckUpdateFrm.cpp
     update/DownloadFrm.cpp
+    update/EndCleanly.cpp
     update/IniFile.cpp
     update/InstallerFile.cpp
     update/NewVersionFrm.cpp

@@ -5,6 +5,7 @@
 #include "SizeText.h"
 #include "UpdateConsts.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -118,6 +119,16 @@ void TDownloadForm::btnAbortClick() {
 
 void TDownloadForm::reject() {
     btnAbortClick();
+}
+
+void TDownloadForm::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    FAbort = true;
+    FTransfer.Abort();
+    event->accept();
 }
 
 void TDownloadForm::keyPressEvent(QKeyEvent* event) {

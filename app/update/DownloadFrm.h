@@ -47,6 +47,9 @@ class TDownloadForm : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     // Esc presses Abort; the window only closes when the download ends.
     void reject() override;
+    // A close that does not come from the user (the program quitting) ends
+    // the download without the question.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void RunDownload();

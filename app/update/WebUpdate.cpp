@@ -1,6 +1,7 @@
 #include "WebUpdate.h"
 
 #include "DownloadFrm.h"
+#include "EndCleanly.h"
 #include "IniFile.h"
 #include "InstallerFile.h"
 #include "MessageService.h"
@@ -10,7 +11,6 @@
 #include "UrlDownload.h"
 #include "VersionNumber.h"
 #include "host/InstallerLaunch.h"
-#include "host/QuitOnSignal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,7 +66,7 @@ TWebUpdate::TWebUpdate(QWidget* owner, MessageService& messages, const QUrl& upd
 TWebUpdate::~TWebUpdate() = default;
 
 void TWebUpdate::CheckUpdate() {
-    const host::QuitOnSignal endCleanly;
+    const TEndCleanly endCleanly;
     const std::unique_ptr<QTemporaryFile> info = NewTempFile();
     if (!info || !DownloadFile(FUpdateUrl, info->fileName()))
         return;
@@ -157,7 +157,7 @@ int TWebUpdate::ShowNewVersion(const TIniFile& ini, const QString& newVerStr) {
 }
 
 void TWebUpdate::DownloadAndInstall(const TIniFile& ini) {
-    const host::QuitOnSignal endCleanly;
+    const TEndCleanly endCleanly;
     const QString address = ini.ReadString(QStringLiteral("update"), QStringLiteral("file"));
     const QUrl url(address);
     TInstallerFile target;

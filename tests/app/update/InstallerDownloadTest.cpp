@@ -843,3 +843,42 @@ TEST_F(UpdateTest, TerminationDuringTheDownloadLeavesNothingBehind) {
     ASSERT_EQ(::sigaction(SIGTERM, nullptr, &after), 0);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
+
+// The application quitting during the download (as when the session ends)
+// ends it without the abort question, and leaves nothing behind either.
+TEST_F(UpdateTest, QuitDuringTheDownloadAsksNothingAndLeavesNothing) {
+    server.Serve("/setup.deb", {Answer::HeldBack, kInstaller, 200, 4096});
+    server.Serve("/vorlik.inf",
+                 {Answer::Whole, "[update]\nnewversion=1.1\nfile=" +
+                                     server.Url("/setup.deb").toString().toUtf8() + "\n"});
+    messages.upgrade = true;
+    const QString folder = QDir(CacheHome()).filePath(QCoreApplication::applicationName());
+    bool downloading = false;
+    messages.onModal = [&](QDialog* dialog) {
+        if (dialog->objectName() != "DownloadForm")
+            return;
+        WhileShown(dialog, [&, dialog] {
+            if (ShownCount(dialog) <= 0)
+                return false;
+            downloading = true;
+            QCoreApplication::quit();
+            return true;
+        });
+    };
+    ShellCapture shell;
+    QTimer::singleShot(0, qApp, [&] { RunCheck("/vorlik.inf"); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(20000);
+
+    QApplication::exec();
+
+    EXPECT_TRUE(guard.isActive()) << "the program did not end";
+    EXPECT_TRUE(downloading);
+    EXPECT_TRUE(messages.Texts("confirm").isEmpty())
+        << messages.Texts("confirm").join(' ').toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
