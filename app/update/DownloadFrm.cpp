@@ -45,7 +45,8 @@ TDownloadForm::TDownloadForm(QWidget* owner, MessageService& messages, const QUr
     labMsg->setTextFormat(Qt::RichText);
     labMsg->setWordWrap(true);
     labMsg->setMinimumWidth(kMessageWidth);
-    labMsg->setToolTip(FURL.toString());
+    // Tool tips guess at markup: the address is given as escaped rich text.
+    labMsg->setToolTip(QStringLiteral("<qt>%1</qt>").arg(FURL.toString().toHtmlEscaped()));
     connect(labMsg, &QLabel::linkActivated, this,
             [](const QString& link) { ShellOpen(QUrl(link)); });
     btnAbort = new QPushButton(tr(kAbort), this);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <csignal>
 #include <pwd.h>
@@ -264,7 +265,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, AbortQuestion,
 // the window keeps the width of its text.
 TEST_F(InstallerDownload, LongAddressKeepsTheWindowOnTheScreen) {
     const QString path = "/" + QString(4000, u'a') + "/setup.deb";
-    server.Serve(path, {Answer::Whole, kInstaller});
+    const QString query = "?from=<b>mirror</b>&x=1";
+    const QUrl address(Installer(path) + query);
+    server.Serve(QString::fromLatin1(address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)),
+                 {Answer::Whole, kInstaller});
     int width = 0;
     QString text;
     QString tip;
@@ -275,13 +279,15 @@ TEST_F(InstallerDownload, LongAddressKeepsTheWindowOnTheScreen) {
     };
     messages.answers = {MessageService::Answer::No};
 
-    Install(Installer(path));
+    Install(address.toString());
 
     EXPECT_LT(width, 700);
-    EXPECT_EQ(tip, Installer(path));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tip).toPlainText(), address.toString());
     EXPECT_TRUE(text.startsWith("Download file from https://127.0.0.1:")) << text.toStdString();
     EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
-    EXPECT_TRUE(text.contains("a/setup.deb ...<BR><BR>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("mirror&lt;/b&gt;&amp;x=1 ...<BR><BR>") ||
+                text.contains("mirror%3C/b%3E&amp;x=1 ...<BR><BR>"))
+        << text.toStdString();
     EXPECT_EQ(ReadAll(Saved("File0.deb")), kInstaller);
 }
 
