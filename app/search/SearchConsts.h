@@ -4,7 +4,7 @@
 namespace search_text {
 
 inline constexpr char kBanner[] = "Search for source image files to be restored ";
-inline constexpr char kFileNamePrompt[] = "S&earch for files named:";
+inline constexpr char kFileNamePrompt[] = "Search &for files named:";
 inline constexpr char kDirectoryPrompt[] = "Loo&k in:";
 inline constexpr char kFileFilter[] = "Disk/Drive image files (*.img)|*.img";
 inline constexpr char kLocalHardDrives[] = "Local Harddrives (%1)";
@@ -21,20 +21,20 @@ inline constexpr char kMinSize[] = "A&t least";
 inline constexpr char kMaxSize[] = "At &most";
 inline constexpr char kKB[] = "KB";
 inline constexpr char kFileAttr[] = "File Attributes";
-inline constexpr char kReadOnly[] = "Re&ad only";
+inline constexpr char kReadOnly[] = "Read &only";
 inline constexpr char kHidden[] = "Hidde&n";
 inline constexpr char kSystem[] = "S&ystem";
 inline constexpr char kArchive[] = "Archi&ve";
 inline constexpr char kFileTime[] = "File Time";
 inline constexpr char kCreatedIn[] = "C&reated in";
-inline constexpr char kLastAccessedIn[] = "&Last Accessed in";
+inline constexpr char kLastAccessedIn[] = "Last Accessed &in";
 inline constexpr char kModifiedIn[] = "Mo&dified in";
 inline constexpr char kDays[] = "days";
 
 inline constexpr char kFilesFound[] = "%1 file(s) found";
 inline constexpr char kSearchIn[] = "Search in";
 inline constexpr char kConsumedTimePrompt[] = "Time consumed: ";
-inline constexpr char kResultsPrompt[] = "Search Res&ults:";
+inline constexpr char kResultsPrompt[] = "Search Resu&lts:";
 inline constexpr char kColumnName[] = "Name";
 inline constexpr char kColumnDirectory[] = "Directory";
 inline constexpr char kColumnSize[] = "Size(bytes)";
@@ -44,7 +44,7 @@ inline constexpr char kColumnLastModified[] = "Last Modified";
 
 inline constexpr char kHelp[] = "&Help";
 inline constexpr char kAddSelected[] = "&Add Selected";
-inline constexpr char kSelectAll[] = "&Select All";
+inline constexpr char kSelectAll[] = "S&elect All";
 inline constexpr char kUnselectAll[] = "&Unselect All";
 inline constexpr char kClose[] = "&Close";
 inline constexpr char kSelectDirCaption[] = "Select Directory:";

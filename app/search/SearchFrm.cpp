@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +52,10 @@ constexpr int kSelectAllLeft = 417;
 constexpr int kUnselectAllLeft = 527;
 constexpr int kCloseLeft = 637;
 constexpr int kButtonTop = 8;
+// The result list's size column, with the three times after it.
+constexpr int kSizeColumn = 2;
+// Room in a cell besides its text: the view's own margins and a little air.
+constexpr int kCellPadding = 12;
 
 const char* const kButtonStyles =
     "QPushButton[skinStyle=\"stopbutton\"] { color: #b00000; font-weight: bold; }";
@@ -57,6 +63,21 @@ const char* const kButtonStyles =
 std::chrono::system_clock::time_point ToTimePoint(const QDateTime& time) {
     return std::chrono::system_clock::time_point(
         std::chrono::milliseconds(time.toMSecsSinceEpoch()));
+}
+
+// `text` with every digit made the font's widest: the room any value of
+// its form needs.
+QString WidestDigits(QString text, const QFontMetrics& metrics) {
+    QChar widest = u'0';
+    for (QChar digit = u'1'; digit <= u'9'; digit = QChar(digit.unicode() + 1)) {
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest))
+            widest = digit;
+    }
+    for (QChar& c : text) {
+        if (c.isDigit())
+            c = widest;
+    }
+    return text;
 }
 
 bool EndsWithDelimiter(const QString& path) {
@@ -79,6 +100,36 @@ TSearchForm::~TSearchForm() {
     // The walk ends here without reporting to a window that is going away.
     delete lf;
     lf = nullptr;
+}
+
+// The columns keep their widths where these hold the header, a size and a
+// time; else they widen: a cut "ize(bytes)" or date says nothing. The count
+// label keeps room for a count of seven digits.
+void TSearchForm::FitResultTexts() {
+    const QFontMetrics metrics = fl->fontMetrics();
+    const int padding =
+        2 * fl->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fl) + kCellPadding;
+    const int sizeWidth =
+        metrics.horizontalAdvance(WidestDigits(QStringLiteral("99999999999999"), metrics));
+    // Two-digit hours, before and after noon: "AM" and "PM" differ in width.
+    int timeWidth = 0;
+    for (const int hour : {10, 22})
+        timeWidth = std::max(
+            timeWidth,
+            metrics.horizontalAdvance(WidestDigits(
+                TSearchResults::TimeText(QDateTime(QDate(2000, 12, 28), QTime(hour, 0)).toUTC()),
+                metrics)));
+    const QHeaderView* header = fl->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        int width = std::max(fl->columnWidth(column), header->sectionSizeHint(column));
+        if (column == kSizeColumn)
+            width = std::max(width, sizeWidth + padding);
+        else if (column > kSizeColumn)
+            width = std::max(width, timeWidth + padding);
+        fl->setColumnWidth(column, width);
+    }
+    labProgress->setMinimumWidth(
+        labProgress->fontMetrics().horizontalAdvance(tr(kFilesFound).arg(9999999)));
 }
 
 void TSearchForm::FormCreate() {
@@ -132,6 +183,7 @@ void TSearchForm::FormCreate() {
     btnAdvOptions->move(labAdvOptions->x() + labAdvOptions->width() + 8, labAdvOptions->y() - 3);
 
     ClearSearchResults();
+    FitResultTexts();
     Timer->stop();
     FInSearch = false;
     FPromptOnCancel = true;
@@ -396,7 +448,13 @@ void TSearchForm::btnAddSelectedClick() {
         return;
     Tag = 1;
     QMetaObject::invokeMethod(
-        this, [this] { close(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            close();
+            if (isVisible())
+                Tag = 0; // the close was declined: nothing was added
+        },
+        Qt::QueuedConnection);
 }
 
 // A file listed by a path too long to open (or gone since) is not handed
@@ -421,7 +479,9 @@ void TSearchForm::btnUnselectAllClick() {
     fl->clearSelection();
 }
 
+// Closes without adding anything, whatever an Add Selected left behind.
 void TSearchForm::btnCloseClick() {
+    Tag = 0;
     QMetaObject::invokeMethod(
         this, [this] { close(); }, Qt::QueuedConnection);
 }

@@ -79,6 +79,7 @@ class TSearchForm : public QDialog {
     void FormCreate();
     void PlaceButtons();
     void ClearSearchResults();
+    void FitResultTexts();
     void EndSearchMode();
     bool ConfirmCloseDuringSearch();
     QString ProblemsText() const;

@@ -117,4 +117,38 @@ TEST_F(RestoreSearch, StoppedOrClosedSearchLeavesTheSource) {
         "Cancel the current search and close the search window?"));
 }
 
+// Close adds nothing, ever: also after an Add Selected whose close was
+// declined because the search was still running.
+TEST_F(RestoreSearch, CloseAfterADeclinedAddSelectedAddsNothing) {
+    SearchTree tree(searchtest::LargeTreeBase());
+    const QString image = tree.File("first.img"); // found at once, in the first folder
+    for (int i = 0; i < 20000; ++i)
+        tree.Folder(QString("f%1").arg(i));
+    messages.answers = {Answer::No}; // go on searching
+    bool added = false;
+    WhileShown([&] {
+        QObject::connect(search->fl->model(), &QAbstractItemModel::rowsInserted, search, [&] {
+            if (added)
+                return;
+            added = true;
+            searchtest::SelectRow(*search, 0);
+            SearchClick("btnAddSelected");
+        });
+        StartSearch(tree.Root());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !search->IsSearching(); }, 60000));
+        ASSERT_TRUE(added);
+        ASSERT_EQ(messages.Texts("confirm"),
+                  QStringList{"Cancel the current search and close the search window?"})
+            << "the search ended before Add Selected's close was asked";
+        ASSERT_TRUE(search->isVisible());
+        SearchClick("btnClose");
+        QTest::qWait(10);
+    });
+
+    Click("btnRestoreSrcSearch");
+
+    EXPECT_EQ(Source(), "previous.img");
+    EXPECT_EQ(search->Tag, 0);
+}
+
 } // namespace

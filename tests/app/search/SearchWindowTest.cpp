@@ -6,8 +6,11 @@
 #include "FileSearch.h"
 #include "host/HardDrives.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -52,9 +55,13 @@ TEST_F(SearchWindow, OpensWithItsDefaults) {
                               "Created", "Last Accessed", "Last Modified"};
     const int widths[] = {129, 200, 65, 112, 112, 112};
     ASSERT_EQ(model->columnCount(), 6);
+    // The size and time columns grow where their texts need more room.
     for (int column = 0; column < 6; ++column) {
         EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), columns[column]);
-        EXPECT_EQ(form->fl->columnWidth(column), widths[column]);
+        if (column < 2)
+            EXPECT_EQ(form->fl->columnWidth(column), widths[column]);
+        else
+            EXPECT_GE(form->fl->columnWidth(column), widths[column]);
     }
     EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
                   Qt::AlignRight,
@@ -525,6 +532,35 @@ TEST_F(SearchWindow, AFileTooDeepToOpenIsListedButNotHandedOn) {
     EXPECT_EQ(messages.Texts("error"), QStringList{"Cannot open file '" + path + "'!"});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Tag, 0);
+}
+
+// Headers, times and the found count are shown whole, also for a count of
+// five digits: a cut "ize(bytes)" or "file(s) foun" says nothing.
+TEST_F(SearchWindow, ColumnsAndCountFitTheirTexts) {
+    SearchTree tree(searchtest::LargeTreeBase());
+    for (int i = 0; i < 10000; ++i)
+        tree.File(QString("d%1/i%2.img").arg(i % 100).arg(i));
+    Search(tree.Root());
+    const QAbstractItemModel* model = form->fl->model();
+    ASSERT_EQ(model->rowCount(), 10000);
+    QCoreApplication::processEvents();
+
+    auto* count = Child<QLabel>("labProgress");
+    EXPECT_EQ(count->text(), "10000 file(s) found");
+    EXPECT_GE(count->width(), count->sizeHint().width()) << count->width();
+    const QFontMetrics metrics = form->fl->fontMetrics();
+    QHeaderView* header = form->fl->horizontalHeader();
+    const int padding = 2 * form->fl->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    for (int column = 0; column < header->count(); ++column) {
+        const QString caption = model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+            << caption.toStdString();
+        if (column < 2)
+            continue; // names and folders vary without bound
+        const QString cell = model->index(0, column).data().toString();
+        EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(cell) + padding)
+            << caption.toStdString() << ": " << cell.toStdString();
+    }
 }
 
 TEST_F(SearchWindow, NextShowingKeepsResultsAndAddSelectedTakesThem) {
