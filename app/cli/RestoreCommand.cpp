@@ -10,20 +10,10 @@
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
-#include "host/DeviceDetails.h"
 
 #include <QFileInfo>
 
 namespace {
-
-// A mounted volume on the target would be written under its file system's
-// feet; the engine's lock would refuse it anyway, without a word.
-QString InUse(const QString& target, const host::DeviceDetails& details) {
-    const host::MountedVolume& mount = details.mounts.first();
-    return QStringLiteral("'%1' is in use: %2 is mounted on %3. Unmount it before restoring "
-                          "onto it.")
-        .arg(target, mount.device, mount.mountPoint);
-}
 
 ExitStatus ReportRestore(Console& console, const JobReport& job, const QString& image,
                          const QString& target) {
@@ -69,12 +59,11 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
                                .arg(targetText));
     result.Set("destination", target->displayName);
     result.Set("destinationDevice", target->device);
-    if (const host::DeviceDetails details = host::DescribeDevice(target->device);
-        !details.mounts.isEmpty())
-        return result.Fail(InUse(target->displayName, details));
+    if (const QString inUse = RestoreTargetInUse(target->displayName, target->device);
+        !inUse.isEmpty())
+        return result.Fail(inUse);
     if (!console.Ask(RestoreOverwriteQuestion())) {
-        console.Error(QStringLiteral("Abort restoring onto '%1': nothing was written.")
-                          .arg(target->displayName));
+        console.Error(RestoreDeclinedText(target->displayName));
         return result.End(ExitStatus::Refused);
     }
 

@@ -23,7 +23,7 @@ inline constexpr char kSaveFilter[] = "Disk/Drive image files (*.img)|*.img|All 
 
 // Save &Log shares the page, so the list takes the next letter.
 inline constexpr char kBatchListPrompt[] = "L&ist of drives or disks to be cloned:";
-inline constexpr char kAddFiles[] = "Add Drive/Disk";
+inline constexpr char kAddFiles[] = "Add &Drive/Disk";
 inline constexpr char kRemoveFiles[] = "Re&move Selected";
 inline constexpr char kRemoveAll[] = "Remo&ve All";
 inline constexpr char kColumnSource[] = "Source Drive or Disk";
@@ -85,6 +85,8 @@ inline constexpr char kCannotCreateDir[] = "Cannot create the directory '%1'!";
 inline constexpr char kAbortCloning[] = "Abort cloning '%1'.";
 inline constexpr char kUserAborts[] = "User aborts the cloning process.";
 inline constexpr char kFailToClone[] = "Fail to clone '%1'!";
+inline constexpr char kOutputWrittenThisRun[] =
+    "'%1' was written by this run for '%2' already: it is not overwritten.";
 inline constexpr char kCannotOpenFile[] = "Cannot open file '%1'!";
 inline constexpr char kStopRunAndClose[] = "A run is in progress. Stop it and close Tolvane?";
 

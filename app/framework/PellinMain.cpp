@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
@@ -61,12 +62,25 @@ TPellinMainForm::TPellinMainForm(MessageService& messages, QWidget* parent)
     FPageLayout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* page : {palRepairTab, palBatchRepairTab, palOptionsTab, palAboutTab})
         FPageLayout->addWidget(page);
-    auto* window = new QVBoxLayout(this);
+    // The window's own size where the screen has room for it; on a smaller
+    // screen it shrinks to fit and its contents scroll.
+    auto* content = new QWidget;
+    content->setObjectName("palContent");
+    content->setMinimumSize(kWindowWidth, kWindowHeight);
+    auto* window = new QVBoxLayout(content);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
     window->addWidget(palHeader);
     window->addWidget(FPageArea, 1);
     window->addWidget(palLeftFooter, 0, Qt::AlignLeft);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("palScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroll);
 
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
@@ -95,8 +109,7 @@ void TPellinMainForm::FormCreate() {
     // The object the worker's engine messages are delivered to.
     FHFormWnd = new QObject(this);
     FHFormWnd->setObjectName("HFormWnd");
-    setFixedSize(kWindowWidth, kWindowHeight);
-    CentreOnScreen();
+    FitAndCentreOnScreen();
     // The start buttons' two looks.
     setStyleSheet("QPushButton[skinStyle=\"stopbutton\"] { color: #b00000; font-weight: bold; }");
     SaveDialog->setNameFilters(GetFilterNames(tr(kSaveFilter)));
@@ -132,14 +145,18 @@ void TPellinMainForm::FormDestroy() {
     DoneForm();
 }
 
-// Before the first show the frame is not known yet: the window is centred
-// again once it is.
-void TPellinMainForm::CentreOnScreen() {
+// The window's size, no larger than the screen's available area, centred
+// within it. Before the first show the frame is not known yet: the window
+// is fitted again once it is.
+void TPellinMainForm::FitAndCentreOnScreen() {
     const QScreen* where = screen();
     if (!where)
         return;
+    const QRect area = where->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    setFixedSize(QSize(kWindowWidth, kWindowHeight).boundedTo(area.size() - frameExtra));
     QRect frame = frameGeometry();
-    frame.moveCenter(where->availableGeometry().center());
+    frame.moveCenter(area.center());
     move(frame.topLeft());
 }
 
@@ -166,7 +183,7 @@ void TPellinMainForm::showEvent(QShowEvent* event) {
 }
 
 void TPellinMainForm::FormShow() {
-    CentreOnScreen();
+    FitAndCentreOnScreen();
     btnRepairTab->setFocus();
     MainTabChange(kClonePage);
     QCoreApplication::postEvent(this, new QEvent(kAutoUpdateEvent));

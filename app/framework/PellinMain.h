@@ -5,6 +5,7 @@
 #pragma once
 
 #include "OutputQuestions.h"
+#include "host/HostQueries.h"
 #include "vorlik/JobRecord.h"
 
 #include <QDateTime>
@@ -91,6 +92,12 @@ class TPellinMainForm : public QWidget {
     // Why the output cannot be used at all, asked before any question;
     // empty when it can.
     virtual QString GetOutputRefusal(const QString& dstFile);
+    // Why a batch row's source cannot be run now, asked at its turn; empty
+    // when it can.
+    virtual QString GetBatchSourceRefusal(int row, const QString& srcFile);
+    // What the result of a job that did not succeed must add about its
+    // output; empty when nothing.
+    virtual QString GetUnfinishedOutputNote(const QString& dstFile);
     virtual bool DstFileExists(const QString& dstFile);
     virtual bool RunJob(const QString& srcFile, const QString& dstFile) = 0;
     virtual void BeginJobLog(const QString& srcFile, const QString& dstFile);
@@ -257,6 +264,13 @@ class TPellinMainForm : public QWidget {
     void ConnectBatchPage();
     void StartBatchRun(int count);
     int RunBatchEntries(int count);
+    // Outputs this run has written, and for which source.
+    struct TWrittenOutput {
+        host::FileId file;
+        QString source;
+    };
+    QString GetRowRefusal(int row, const QString& source, const QString& output,
+                          const QList<TWrittenOutput>& written);
     TBatchStep CheckBatchEntry(const QString& output, TBatchAnswers& answers);
     TBatchStep AskBatchStep(const QString& question, TBatchFlags& flags);
     bool RunBatchEntry(int row, const QString& source, const QString& output);
@@ -267,7 +281,7 @@ class TPellinMainForm : public QWidget {
     void RestoreAfterBatch();
     void FileListKeyDown(QKeyEvent* event);
     void AlignSourceAndOutputFields();
-    void CentreOnScreen();
+    void FitAndCentreOnScreen();
 
     MessageService& FMessages;
     QWidget* FPageArea = nullptr;

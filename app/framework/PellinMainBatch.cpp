@@ -6,6 +6,7 @@
 #include "ConfirmBatchStep.h"
 #include "ElapsedTime.h"
 #include "LogText.h"
+#include "MarkupText.h"
 #include "MessageService.h"
 #include "OutputQuestions.h"
 #include "PellinConsts.h"
@@ -121,6 +122,7 @@ void TPellinMainForm::StartBatchRun(int count) {
 // Returns the number of entries cloned successfully.
 int TPellinMainForm::RunBatchEntries(int count) {
     TBatchAnswers answers; // the run's "to All" answers, per question
+    QList<TWrittenOutput> written;
     int successes = 0;
     for (int row = 0; row < count; ++row) {
         if (FIsBatchStopping)
@@ -130,8 +132,9 @@ int TPellinMainForm::RunBatchEntries(int count) {
             break;
         const QString source = item->text(0);
         const QString output = item->text(kOutputColumn);
-        // A drive or disk typed as the output is refused before any question.
-        if (const QString refusal = GetOutputRefusal(output); !refusal.isEmpty()) {
+        // Refused before any question, whatever the "to All" answers.
+        if (const QString refusal = GetRowRefusal(row, source, output, written);
+            !refusal.isEmpty()) {
             RefuseBatchItem(row, refusal);
             SetProgress((row + 1) * 100 / count, BatchGauge, labBatchProgress);
             continue;
@@ -147,10 +150,29 @@ int TPellinMainForm::RunBatchEntries(int count) {
         }
         if (RunBatchEntry(row, source, output))
             ++successes;
+        if (const auto file = host::RegularFileIdentity(ExpandedPath(output)))
+            written << TWrittenOutput{*file, source};
         SetProgress((row + 1) * 100 / count, BatchGauge, labBatchProgress);
         QCoreApplication::processEvents();
     }
     return successes;
+}
+
+// A source that no longer means the disk chosen, a drive or disk typed as
+// the output, an output this run already wrote under some name.
+QString TPellinMainForm::GetRowRefusal(int row, const QString& source, const QString& output,
+                                       const QList<TWrittenOutput>& written) {
+    if (QString refusal = GetBatchSourceRefusal(row, source); !refusal.isEmpty())
+        return refusal;
+    if (QString refusal = GetOutputRefusal(output); !refusal.isEmpty())
+        return refusal;
+    if (const auto file = host::RegularFileIdentity(ExpandedPath(output))) {
+        for (const TWrittenOutput& earlier : written) {
+            if (earlier.file == *file)
+                return tr(kOutputWrittenThisRun).arg(output, earlier.source);
+        }
+    }
+    return {};
 }
 
 // The questions of the single job, in its order, each answered for this
@@ -208,7 +230,7 @@ bool TPellinMainForm::RunBatchEntry(int row, const QString& source, const QStrin
         bool plainBox = true;
         GetResultMessage(source, output, succeeded, aborted, text, plainBox);
         if (!text.trimmed().isEmpty())
-            AppendLog(StripHtmlTags(text));
+            AppendLog(plainBox ? text : MarkupToPlain(text));
         AppendLog(kSeparatorLine);
         AppendLog(QString());
     }

@@ -5,6 +5,7 @@
 #include "DragEdit.h"
 #include "ElapsedTime.h"
 #include "LogText.h"
+#include "MarkupText.h"
 #include "MessageService.h"
 #include "OutputQuestions.h"
 #include "PellinConsts.h"
@@ -111,7 +112,8 @@ void TPellinMainForm::RefuseJob(const QString& refusal) {
 void TPellinMainForm::ShowResult(const QString& text, bool plainBox) {
     if (text.trimmed().isEmpty())
         return;
-    AppendLog(StripHtmlTags(text));
+    // A plain text is logged as it is: a name in it may hold a "<".
+    AppendLog(plainBox ? text : MarkupToPlain(text));
     if (IsClosing())
         return;
     if (plainBox) {
@@ -142,6 +144,8 @@ void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& ds
     } else {
         text = tr(kFailToClone).arg(srcFile);
     }
+    if (const QString note = GetUnfinishedOutputNote(dstFile); plainBox && !note.isEmpty())
+        text += '\n' + note;
 }
 
 void TPellinMainForm::BeginJobLog(const QString& srcFile, const QString& dstFile) {
@@ -188,6 +192,14 @@ bool TPellinMainForm::IsValidDstFileExt(const QString&) {
 }
 
 QString TPellinMainForm::GetOutputRefusal(const QString&) {
+    return {};
+}
+
+QString TPellinMainForm::GetBatchSourceRefusal(int, const QString&) {
+    return {};
+}
+
+QString TPellinMainForm::GetUnfinishedOutputNote(const QString&) {
     return {};
 }
 

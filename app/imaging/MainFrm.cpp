@@ -3,6 +3,7 @@
 #include "CloneChecks.h"
 #include "DragEdit.h"
 #include "LogText.h"
+#include "MarkupText.h"
 #include "MessageService.h"
 #include "MsgFrm.h"
 #include "PellinConsts.h"
@@ -35,7 +36,7 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     labDstFileNote->setStyleSheet("color: red; font-weight: bold;");
     labCurStatInfo = new QLabel(palProgress);
     labCurStatInfo->setObjectName("labCurStatInfo");
-    labReplaceData = new QLabel(tr(kReplaceDataLabel), palOptionsSubTab);
+    labReplaceData = new QLabel(tr(kReplaceDataCaption), palOptionsSubTab);
     labReplaceData->setObjectName("labReplaceData");
     txtReplaceData = new QSpinBox(palOptionsSubTab);
     txtReplaceData->setObjectName("txtReplaceData");
@@ -98,7 +99,23 @@ void TMainForm::DoneForm() {
 // Every drop-down of drives follows the one list. Nothing is selected
 // after filling: the user must choose again.
 void TMainForm::FillDriveLists() {
-    EnumDrivesAndDisks(FDriveList);
+    TDriveList list;
+    EnumDrivesAndDisks(list);
+    ShowDriveList(list);
+}
+
+// A batch row's turn looks again; the drop-downs are refilled only when
+// the list has changed, so an unchanged list keeps the pages' choices.
+void TMainForm::RefreshDriveListIfChanged() {
+    TDriveList list;
+    EnumDrivesAndDisks(list);
+    if (list.DisplayNames != FDriveList.DisplayNames ||
+        list.InternalNames != FDriveList.InternalNames)
+        ShowDriveList(list);
+}
+
+void TMainForm::ShowDriveList(const TDriveList& list) {
+    FDriveList = list;
     for (auto [drives, field] :
          {std::pair<QComboBox*, QLineEdit*>{cmbSrcDrives, txtSrcFile},
           std::pair<QComboBox*, QLineEdit*>{cmbRestoreDstDrives, txtRestoreDstFile}}) {
@@ -129,6 +146,7 @@ bool TMainForm::IsValidDstFileExt(const QString& dstFile) {
 }
 
 void TMainForm::BeginJobLog(const QString& srcFile, const QString& dstFile) {
+    FJobStarted = false;
     TPellinMainForm::BeginJobLog(GetBareDisplayName(srcFile), dstFile);
     FObjCount = 0;
     FBadSectorCount = 0;
@@ -154,8 +172,10 @@ void TMainForm::EnableControls(bool enabled) {
     btnRestore->setEnabled(enabled || FInRestore);
 }
 
+// The window shows markup: the name goes in as text.
 void TMainForm::GetSuccessMessage(const QString& srcFile, const QString&, QString& text) {
-    text = tr(kCloneSuccess).arg(FormatSize(FObjCount), srcFile, QString::number(FBadSectorCount));
+    text = tr(kCloneSuccess)
+               .arg(FormatSize(FObjCount), EscapeMarkup(srcFile), QString::number(FBadSectorCount));
 }
 
 QDialog* TMainForm::CreateResultForm(const QString& text) {
@@ -173,7 +193,7 @@ void TMainForm::GetRepairOptionsStruct(TOptionsStruct* options) {
 void TMainForm::AddSettingInfo(QStringList& lines) {
     const QLabel* bufSize = findChild<QLabel*>("labBufSize");
     lines << tr(kSettingInfo);
-    lines << labReplaceData->text() + " " + QString::number(txtReplaceData->value());
+    lines << tr(kReplaceDataLabel) + " " + QString::number(txtReplaceData->value());
     lines << tr(pellin_text::kTempDirLabel) + " " + txtTempDir->text();
     lines << bufSize->text() + " " + QString::number(txtBufSize->value());
     lines << kSeparatorLine << tr(kSettingInfoEnd) << kSeparatorLine;

@@ -62,6 +62,8 @@ class TMainForm : public TPellinMainForm {
     void HandleEngineMessage(uintptr_t msg, uintptr_t param, bool& handled) override;
     bool IsValidDstFileExt(const QString& dstFile) override;
     QString GetOutputRefusal(const QString& dstFile) override;
+    QString GetBatchSourceRefusal(int row, const QString& srcFile) override;
+    QString GetUnfinishedOutputNote(const QString& dstFile) override;
     bool RunJob(const QString& srcFile, const QString& dstFile) override;
     void BeginJobLog(const QString& srcFile, const QString& dstFile) override;
     void EndJob() override;
@@ -81,6 +83,8 @@ class TMainForm : public TPellinMainForm {
     void UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes);
     bool WaitForJob(const QString& source, const QString& destination);
     void FillDriveLists();
+    void ShowDriveList(const TDriveList& list);
+    void RefreshDriveListIfChanged();
     void BuildRestorePage();
     void SetUpRestorePage();
     void StartRestore(const QString& source, const QString& target);
@@ -91,7 +95,11 @@ class TMainForm : public TPellinMainForm {
     TSearchForm* FSearchForm = nullptr;
     bool FInRestore = false;
     bool FIsRestoreStopping = false;
+    bool FRestoreDeclined = false; // the answer to Warning 6 was not Yes
+    QString FRestoreSource;        // the image file the running restore started with
     int64_t FObjCount = 0;
+    bool FJobStarted = false;   // the engine was called for the current job
+    int64_t FBytesReceived = 0; // the last count of bytes written that the engine sent
     int64_t FBadSectorCount = 0;
     QDateTime FStartProcessTime;
     bool FDstIsImageFile = true;

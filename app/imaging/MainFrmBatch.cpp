@@ -2,10 +2,13 @@
 // dialog, and every run of the list is a clone.
 #include "MainFrm.h"
 
+#include "ChosenDisk.h"
 #include "MessageService.h"
+#include "OutputName.h"
 #include "PellinConsts.h"
 #include "SelDriveFrm.h"
 #include "SpecConsts.h"
+#include "SpecUtils.h"
 
 #include <QTreeWidget>
 
@@ -27,8 +30,9 @@ void TMainForm::btnAddFilesClick() {
 }
 
 // The display name is the key: the same disk with another size (a card
-// reader with another medium) is another entry. Outputs may repeat; the run
-// asks before overwriting.
+// reader with another medium) is another entry. An output may not repeat:
+// the later row would overwrite the earlier one's image. The row remembers
+// the disk its name means now.
 void TMainForm::AddBatchEntry(const QString& displayName, const QString& outputFile) {
     for (int row = 0; row < FileList->topLevelItemCount(); ++row) {
         if (FileList->topLevelItem(row)->text(0) == displayName) {
@@ -36,5 +40,16 @@ void TMainForm::AddBatchEntry(const QString& displayName, const QString& outputF
             return;
         }
     }
-    new QTreeWidgetItem(FileList, {displayName, outputFile, tr(pellin_text::kStatusNotCloned)});
+    for (int row = 0; row < FileList->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* other = FileList->topLevelItem(row);
+        if (SameOutputName(other->text(1), outputFile)) {
+            Messages().Error(this, tr(kOutputAlreadyListed).arg(outputFile, other->text(0)));
+            return;
+        }
+    }
+    auto* item =
+        new QTreeWidgetItem(FileList, {displayName, outputFile, tr(pellin_text::kStatusNotCloned)});
+    if (const QString device = FDriveList.GetInternalName(GetBareDisplayName(displayName));
+        !device.isEmpty())
+        item->setData(0, kChosenDiskRole, QVariant::fromValue(ChosenDiskOf(device)));
 }

@@ -4,10 +4,12 @@
 #include "ElapsedTime.h"
 #include "LogText.h"
 #include "MainFrm.h"
+#include "MarkupText.h"
 #include "MessageService.h"
 #include "RestoreChecks.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
+#include "SpecUtils.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -18,19 +20,28 @@
 #include <memory>
 
 void TMainForm::btnRestoreClick() {
-    FDstIsImageFile = false;
     if (FInRestore) {
         FIsRestoreStopping = true; // the running restore passes it on to the engine
         return;
     }
-    // A clone or batch holds the worker: a second job must not start inside it.
+    // A clone or batch holds the worker: a second job must not start inside
+    // it, nor turn the running one's direction.
     if (FInRepair || FInBatchRepair)
         return;
+    FDstIsImageFile = false;
     const QString source = txtRestoreSrcFile->text();
     const QString target = txtRestoreDstFile->text();
     if (const QString refusal = RestoreInputRefusal(source, target); !refusal.isEmpty()) {
         Messages().Information(this, refusal);
         return;
+    }
+    // Asked before Warning 6: a disk in use would only fail, without a reason.
+    if (const QString device = FDriveList.GetInternalName(GetBareDisplayName(target));
+        !device.isEmpty()) {
+        if (const QString inUse = RestoreTargetInUse(target, device); !inUse.isEmpty()) {
+            Messages().Error(this, inUse);
+            return;
+        }
     }
     StartRestore(source, target);
 }
@@ -38,9 +49,13 @@ void TMainForm::btnRestoreClick() {
 void TMainForm::StartRestore(const QString& source, const QString& target) {
     FInRestore = true;
     FIsRestoreStopping = false;
+    FRestoreDeclined = false;
+    FRestoreSource = source; // what a drop on the field during the run cannot change
     btnRestore->setText(tr(kStopRestore));
     SetButtonStyle(btnRestore, "stopbutton");
     btnRestore->repaint();
+    // Only the restore's own button stops it.
+    btnRepair->setEnabled(false);
     btnRepairFiles->setEnabled(false);
     txtRepairLog->clear();
     txtRepairLog->repaint();
@@ -62,6 +77,10 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
     AppendLog(kSeparatorLine);
     FStartProcessTime = QDateTime::currentDateTime();
     const bool ok = RunJob(source, target);
+    if (FRestoreDeclined) {
+        AppendLog(RestoreDeclinedText(target));
+        return;
+    }
     AppendLog(kSeparatorLine);
     Timer->stop();
     // RunJob restarts the clock when the job starts: the question is not counted.
@@ -79,7 +98,7 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
             Messages().Information(this, tr(kUserAbortsRestore));
     } else if (ok) {
         const QString text = GetRestoreSuccessText();
-        AppendLog(text);
+        AppendLog(MarkupToPlain(text));
         std::unique_ptr<QDialog> form(CreateResultForm(text));
         Messages().ShowModal(form.get());
     } else {
@@ -95,11 +114,13 @@ void TMainForm::EndRestore() {
     btnRestore->setText(tr(kStartRestore));
     SetButtonStyle(btnRestore, "startbutton");
     btnRestore->repaint();
+    btnRepair->setEnabled(true);
     btnRepairFiles->setEnabled(true);
     EnableControls(true);
     EndJob();
 }
 
 QString TMainForm::GetRestoreSuccessText() const {
-    return tr(kRestoreSuccess).arg(FormatSize(FObjCount), txtRestoreSrcFile->text());
+    // The window shows markup: the path goes in as text.
+    return tr(kRestoreSuccess).arg(FormatSize(FObjCount), EscapeMarkup(FRestoreSource));
 }

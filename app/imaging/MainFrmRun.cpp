@@ -1,6 +1,7 @@
 // One job of the product window: names mapped to devices, the output
 // checked against its source, the worker started and awaited, the engine's
 // reports shown.
+#include "ChosenDisk.h"
 #include "CloneChecks.h"
 #include "LogText.h"
 #include "MainFrm.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,8 +42,10 @@ bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
         return false;
     if (!FDstIsImageFile) {
         // Only Yes overwrites the target; closing the question does not.
-        if (Messages().Confirm(this, RestoreOverwriteQuestion()) != MessageService::Answer::Yes)
+        if (Messages().Confirm(this, RestoreOverwriteQuestion()) != MessageService::Answer::Yes) {
+            FRestoreDeclined = true;
             return false;
+        }
     } else if (IsOutputOnSource(source, dstFile)) {
         const QString text = tr(kOutputOnSource).arg(host::FileNamePart(dstFile));
         Messages().Error(this, text);
@@ -50,6 +55,8 @@ bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
         return false;
     }
     FJobOutcome.Begin(GetSrcSize(srcFile)); // the size the log header shows
+    FJobStarted = true;
+    FBytesReceived = 0;
     FStartProcessTime = QDateTime::currentDateTime();
     UpdateSpeedInfo(0, 0);
     return WaitForJob(source, destination);
@@ -79,7 +86,10 @@ bool TMainForm::WaitForJob(const QString& source, const QString& destination) {
             thread.Terminate();
     }
     thread.wait();
-    UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()), FObjCount);
+    // After a stop or a failure the total is 0: the count shows what the
+    // destination received all the same.
+    UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()),
+                    std::max(FObjCount, FBytesReceived));
     FJobOutcome.engineResult = thread.IsSuccessful();
     FJobOutcome.stopRequested = IsStopRequested() || FIsRestoreStopping;
     return FJobOutcome.Succeeded();
@@ -89,6 +99,29 @@ bool TMainForm::WaitForJob(const QString& source, const QString& destination) {
 // work, with its own question.
 QString TMainForm::GetOutputRefusal(const QString& dstFile) {
     return FDstIsImageFile ? OutputRefusal(dstFile) : QString();
+}
+
+QString TMainForm::GetBatchSourceRefusal(int row, const QString& srcFile) {
+    const QTreeWidgetItem* item = FileList->topLevelItem(row);
+    const QVariant chosen = item ? item->data(0, kChosenDiskRole) : QVariant();
+    if (!chosen.canConvert<TChosenDisk>())
+        return {}; // a name the list did not have when the row was added
+    RefreshDriveListIfChanged();
+    return ChosenDiskRefusal(srcFile, chosen.value<TChosenDisk>(),
+                             FDriveList.GetInternalName(GetBareDisplayName(srcFile)));
+}
+
+// A stopped or failed clone leaves its image: on a failing disk a part is
+// worth having, but it must not pass for a whole one.
+QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
+    const QFileInfo image(dstFile);
+    const uint64_t expected = FJobOutcome.expectedBytes;
+    if (!FDstIsImageFile || !FJobStarted || expected == 0 || !image.isFile() ||
+        static_cast<uint64_t>(image.size()) >= expected)
+        return {};
+    return tr(kImageIncomplete)
+        .arg(image.absoluteFilePath(), FormatSize(image.size()),
+             FormatSize(static_cast<int64_t>(expected)));
 }
 
 bool TMainForm::IsRunGoing() const {
@@ -128,8 +161,8 @@ void TMainForm::HandleEngineMessage(uintptr_t msg, uintptr_t param, bool& handle
             Messages().Information(this, EngineText(param));
         break;
     case JOBMSG_BYTES_DONE:
-        UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()),
-                        EngineCount(param));
+        FBytesReceived = EngineCount(param);
+        UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()), FBytesReceived);
         break;
     case JOBMSG_BAD_SECTORS:
         FBadSectorCount = EngineCount(param);

@@ -13,6 +13,14 @@ bool ImageFileExists(const QString& imageFile);
 // no image named, no such image file, no target chosen.
 QString RestoreInputRefusal(const QString& imageFile, const QString& target);
 
+// Why the chosen target cannot be overwritten now, or empty text: a volume
+// on it is mounted, or another program holds it. `targetName` is the name
+// the user chose, `device` the path the engine opens.
+QString RestoreTargetInUse(const QString& targetName, const QString& device);
+
 // The question every restore asks before the target is overwritten; only
 // the answer Yes lets it go on.
 QString RestoreOverwriteQuestion();
+
+// The log line of a restore declined at that question.
+QString RestoreDeclinedText(const QString& targetName);

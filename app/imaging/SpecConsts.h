@@ -15,6 +15,9 @@ inline constexpr const char* kRamDriveText = "RAM Drive";
 inline constexpr char kImageExtensions[] = ".img";
 inline constexpr char kDstFileNote[] = "NOTE: NOT OUTPUT IMAGE FILE TO SOURCE DISK/DRIVE!";
 inline constexpr char kReplaceDataLabel[] = "Replace damaged data with:";
+// The label takes a letter free on the Options page; the saved log's
+// settings block keeps the caption without it.
+inline constexpr char kReplaceDataCaption[] = "Replace damaged data &with:";
 inline constexpr char kHintSrcDrives[] = "Select drive or disk to be cloned";
 inline constexpr char kHintSrcRefresh[] = "Refresh drive and disk list";
 inline constexpr char kOutputOnSource[] =
@@ -30,6 +33,8 @@ inline constexpr char kRestored[] = "%1 restored. Speed: %2/min.";
 inline constexpr char kCloneSuccess[] =
     "%1 in drive/disk '%2' have been cloned to the image file successfully!<BR>%3 bad source "
     "sectors encountered.";
+inline constexpr char kImageIncomplete[] =
+    "The image file '%1' is incomplete: it holds %2 of the source's %3.";
 inline constexpr char kSettingInfo[] = "Setting Information:";
 inline constexpr char kSettingInfoEnd[] = "End of Setting Information";
 
@@ -54,6 +59,11 @@ inline constexpr char kSelectSourceImage[] = "Please select source image file!";
 inline constexpr char kImageFileMissing[] =
     "'%1' does not exist! Please select an existing image file!";
 inline constexpr char kSelectTarget[] = "Please select target drive or disk!";
+inline constexpr char kTargetMounted[] =
+    "'%1' is in use: %2 is mounted on %3. Unmount it before restoring onto it.";
+inline constexpr char kTargetHeld[] =
+    "'%1' is in use: another program holds %2. Close that program before restoring onto it.";
+inline constexpr char kRestoreDeclined[] = "Abort restoring onto '%1': nothing was written.";
 inline constexpr char kLogRestoreStart[] = "Start restore process ...";
 inline constexpr char kLogRestoreSource[] = "Source image file: '%1'; Total size: %2 bytes";
 inline constexpr char kLogRestoreTarget[] = "Restore to drive or disk: '%1'";
@@ -72,3 +82,8 @@ inline constexpr char kSelDriveCancel[] = "&Cancel";
 inline constexpr char kHintSelDriveOk[] = "Add drive/disk and output file name to batch clone list";
 inline constexpr char kHintCloseWindow[] = "Close window";
 inline constexpr char kDriveAlreadyListed[] = "Drive or disk already exists in the list!";
+inline constexpr char kOutputAlreadyListed[] =
+    "'%1' is already the output image file of '%2' in the list!";
+inline constexpr char kChosenDiskReplaced[] = "'%1' is no longer the disk chosen for this row.";
+inline constexpr char kChosenDiskGone[] =
+    "'%1' is gone: the disk chosen for this row is no longer attached.";

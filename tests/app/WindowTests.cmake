@@ -8,6 +8,7 @@ target_link_libraries(app_window_test_support PUBLIC tolvane_windows Qt6::Test G
 
 add_executable(app_window_tests
     framework/SharedControlsTest.cpp
+    imaging/AcceleratorsTest.cpp
     imaging/CloneWindowTest.cpp
     imaging/RightsNoticeTest.cpp
     imaging/linux/CloneRunTest.cpp)

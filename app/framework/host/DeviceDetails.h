@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 namespace host {
 
 struct MountedVolume {
@@ -17,6 +19,11 @@ struct DeviceDetails {
     QString model;  // empty when the system does not tell
     QString serial; // empty when the system does not tell
     bool removable = false;
+    // What tells this medium from one attached later under the same node:
+    // its device number, and the system's count of attached disks when its
+    // disk was attached (0 when the system does not tell).
+    uint64_t number = 0;
+    uint64_t sequence = 0;
     // The device itself and, for a whole disk, every volume on it, where
     // mounted.
     QList<MountedVolume> mounts;
@@ -25,5 +32,9 @@ struct DeviceDetails {
 // Details of a drive or disk by the path the engine opens; empty details
 // when the path names no device.
 DeviceDetails DescribeDevice(const QString& device);
+
+// Whether another program holds the device for itself (an exclusive open, a
+// mounted or stacked volume on it); false when the system cannot tell.
+bool IsHeldByAnother(const QString& device);
 
 } // namespace host

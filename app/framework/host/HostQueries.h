@@ -54,6 +54,16 @@ PathKind DevicePathKind(const QString& path);
 // The root path that the engine's volume size takes for a volume path.
 QString VolumeSizeRoot(const QString& volumePath);
 
+// What tells one regular file from another whatever name reaches it: its
+// volume and its number there.
+struct FileId {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileId&) const = default;
+};
+// nullopt when no regular file is there.
+std::optional<FileId> RegularFileIdentity(const QString& path);
+
 // Sizes of the file system at a root; nullopt when the system cannot tell.
 std::optional<int64_t> TotalDiskSpace(const QString& root);
 std::optional<int64_t> FreeDiskSpaceForUser(const QString& root);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
@@ -88,15 +89,29 @@ TEST_F(BatchWindow, RemovesSelectedRowsAllRowsAndByKeys) {
     EXPECT_EQ(List()->topLevelItemCount(), 0);
 }
 
-TEST_F(BatchWindow, DuplicateDriveIsRefusedButOutputsMayRepeat) {
-    AddRow("Hard disk 7  (1.00 GB)", Path("one.img"));
-    AddRow("Hard disk 7  (1.00 GB)", Path("two.img"));
-    AddRow("Hard disk 7  (2.00 GB)", Path("one.img")); // same disk, other medium
-    AddRow("hard disk 7  (1.00 GB)", Path("one.img")); // the key is case-sensitive
-    EXPECT_EQ(messages.Texts("error"), QStringList{"Drive or disk already exists in the list!"});
-    EXPECT_EQ(Column(0), (QStringList{"Hard disk 7  (1.00 GB)", "Hard disk 7  (2.00 GB)",
-                                      "hard disk 7  (1.00 GB)"}));
-    EXPECT_EQ(Column(1), (QStringList{Path("one.img"), Path("one.img"), Path("one.img")}));
+// Two rows into one image file would leave one image nowhere: an output
+// that another row has, compared as the file system compares names once
+// made absolute, is refused as a listed drive is.
+TEST_F(BatchWindow, DuplicateDriveOrOutputIsRefused) {
+    const QString first = "Hard disk 7  (1.00 GB)";
+    AddRow(first, Path("out/same.img"));
+    AddRow(first, Path("two.img"));
+    const QString relative = QDir::current().relativeFilePath(Path("out/same.img"));
+    const QStringList sameFile{Path("out/same.img"), Path("out/./same.img"),
+                               Path("out/sub/../same.img"), relative};
+    for (const QString& output : sameFile)
+        AddRow("Hard disk 8  (1.00 GB)", output);
+    AddRow("Hard disk 7  (2.00 GB)", Path("out/Same.img")); // another name on this file system
+    AddRow("hard disk 7  (1.00 GB)", Path("three.img"));    // the key is case-sensitive
+
+    QStringList refusals{"Drive or disk already exists in the list!"};
+    for (const QString& output : sameFile)
+        refusals << "'" + output + "' is already the output image file of '" + first +
+                        "' in the list!";
+    EXPECT_EQ(messages.Texts("error"), refusals);
+    EXPECT_EQ(Column(0), (QStringList{first, "Hard disk 7  (2.00 GB)", "hard disk 7  (1.00 GB)"}));
+    EXPECT_EQ(Column(1),
+              (QStringList{Path("out/same.img"), Path("out/Same.img"), Path("three.img")}));
 }
 
 // The list cannot change under a running batch: its buttons are disabled

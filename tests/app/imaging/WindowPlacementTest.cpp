@@ -3,6 +3,7 @@
 
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
 
 namespace {
 
@@ -15,6 +16,29 @@ TEST_F(WindowPlacement, OpensCentredOnTheScreen) {
         << offset.x() << "," << offset.y() << " frame " << form->frameGeometry().x() << ","
         << form->frameGeometry().y() << " " << form->frameGeometry().width() << "x"
         << form->frameGeometry().height() << " area " << area.width() << "x" << area.height();
+}
+
+// The test platform's screen (800 x 600) is smaller than the window: the
+// window keeps within the available area, and what it cannot show at once
+// is scrolled to, never cut off.
+TEST_F(WindowPlacement, FitsASmallerScreen) {
+    const QRect area = form->screen()->availableGeometry();
+    ASSERT_LT(area.width(), 955) << "this test needs a screen narrower than the window";
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << "frame " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " area "
+        << area.width() << "x" << area.height();
+    auto* scroll = form->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const char* name :
+         {"btnRepair", "btnAboutTab", "btnRepairTab", "btnSaveLog", "btnFeedback"}) {
+        auto* control = Child<QWidget>(name);
+        scroll->ensureWidgetVisible(control, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect shown(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(form->rect().contains(shown)) << name;
+        EXPECT_GE(control->width(), control->minimumSizeHint().width()) << name;
+    }
 }
 
 TEST_F(WindowPlacement, ProgressPanelHasTheLogsLeftEdgeAndWidthOnBothPages) {

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -49,6 +52,9 @@ DeviceDetails DescribeDevice(const QString& device) {
     details.model = ReadSysfs(self->diskName, QStringLiteral("device/model"));
     details.serial = SerialOf(self->diskName);
     details.removable = self->removable;
+    details.number = number;
+    // A partition has no sequence of its own: it comes and goes with its disk.
+    details.sequence = ReadSysfs(self->diskName, QStringLiteral("diskseq")).toULongLong();
     const QHash<dev_t, QString> mounts = linux_host::MountPoints();
     for (const BlockDevice& other : devices) {
         const bool belongs = other.device == number || (!self->isPartition && other.isPartition &&
@@ -57,6 +63,19 @@ DeviceDetails DescribeDevice(const QString& device) {
             details.mounts << MountedVolume{other.node, mounts.value(other.device)};
     }
     return details;
+}
+
+// The kernel refuses an exclusive open while a file system, a stacked
+// device or another exclusive opener holds the device or, for a whole
+// disk, one of its partitions.
+bool IsHeldByAnother(const QString& device) {
+    const int fd =
+        ::open(QFile::encodeName(device).constData(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EBUSY;
 }
 
 } // namespace host

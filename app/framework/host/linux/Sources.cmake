@@ -5,6 +5,7 @@ set(TOLVANE_HOST_SOURCES
     host/linux/DeviceDetails.cpp
     host/linux/DeviceHandle.cpp
     host/linux/Environment.cpp
+    host/linux/FileIdentity.cpp
     host/linux/FreeSpace.cpp
     host/linux/InvokingUserOpen.cpp
     host/linux/MemoryStatus.cpp

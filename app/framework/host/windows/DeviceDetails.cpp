@@ -90,4 +90,10 @@ DeviceDetails DescribeDevice(const QString& device) {
     return details;
 }
 
+// Windows shares disks among programs as a rule; the engine's volume lock
+// is what tells whether one is in use.
+bool IsHeldByAnother(const QString&) {
+    return false;
+}
+
 } // namespace host

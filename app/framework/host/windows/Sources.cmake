@@ -6,6 +6,7 @@ set(TOLVANE_HOST_SOURCES
     host/windows/DeviceDetails.cpp
     host/windows/DeviceHandle.cpp
     host/windows/Environment.cpp
+    host/windows/FileIdentity.cpp
     host/windows/FreeSpace.cpp
     host/windows/InvokingUserOpen.cpp
     host/windows/MemoryStatus.cpp

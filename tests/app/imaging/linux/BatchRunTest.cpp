@@ -14,6 +14,7 @@
 #include "host/HostQueries.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -111,24 +112,83 @@ TEST_F(BatchRun, YesToAllOverwritesLaterOutputsWithoutAsking) {
         EXPECT_TRUE(ImageEquals(Path(QString("p%1.img").arg(p)), p)) << p;
 }
 
-// Two entries into one file: the second asks about the first's new image,
-// unless the user already said Yes to All, then it overwrites it.
-TEST_F(BatchRun, SecondEntryIntoTheSameOutputAsksAboutTheFirstsImage) {
-    AddPartition(1, Path("same.img"));
-    AddPartition(2, Path("same.img"));
-    messages.answers = {Answer::No};
-    Click("btnRepairFiles");
-    EXPECT_EQ(messages.Texts("batch"), QStringList{kExists.arg("same.img")});
-    EXPECT_EQ(Statuses(), (QStringList{"Successful", "Skipped"}));
-    EXPECT_TRUE(ImageEquals(Path("same.img"), 1));
-
-    messages.shown.clear();
+// Two rows whose outputs are one file under two names (through a linked
+// folder): the list cannot tell, the run can. The second row fails and
+// names the first, whatever "to All" answer was given; the first's image
+// is kept.
+TEST_F(BatchRun, RowIntoAFileThisRunWroteFails) {
+    ASSERT_TRUE(QDir().mkpath(Path("out")));
+    ASSERT_TRUE(QFile::link(Path("out"), Path("link")));
+    WriteFile(Path("out/same.img"), "old");
+    AddPartition(1, Path("out/same.img"));
+    AddPartition(2, Path("link/same.img"));
+    AddPartition(3, Path("three.img"));
+    ASSERT_EQ(Statuses().size(), 3);
     messages.answers = {Answer::YesToAll};
-    Click("btnRepairFiles"); // now the file exists before the first entry
+
+    Click("btnRepairFiles");
+
+    const QString refusal = "'" + Path("link/same.img") + "' was written by this run for '" +
+                            Name(1) + "' already: it is not overwritten.";
     EXPECT_EQ(messages.Texts("batch"), QStringList{kExists.arg("same.img")});
-    EXPECT_EQ(Statuses(), (QStringList{"Successful", "Successful"}));
-    EXPECT_TRUE(ImageEquals(Path("same.img"), 2));
+    EXPECT_EQ(messages.Texts("error"), QStringList{refusal});
+    EXPECT_EQ(Statuses(), (QStringList{"Successful", "Failed", "Successful"}));
+    EXPECT_TRUE(ImageEquals(Path("out/same.img"), 1));
+    EXPECT_TRUE(ImageEquals(Path("three.img"), 3));
+    EXPECT_TRUE(form->LogLines().contains(refusal));
+    EXPECT_EQ(messages.Texts("information"),
+              QStringList{"2 drive(s) or disk(s) cloned successfully."});
 }
+
+// A row keeps the disk it was chosen for. Once that disk is detached, with
+// or without another disk taking its place (a loop disk on the freed node,
+// another medium), the row fails and says why; nothing else is imaged.
+struct ChosenDiskCase {
+    const char* name;
+    bool newcomer;
+    friend void PrintTo(const ChosenDiskCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ChosenDiskGone : public BatchRun, public ::testing::WithParamInterface<ChosenDiskCase> {};
+
+TEST_P(ChosenDiskGone, RowFailsAndSaysWhy) {
+    // An odd size, so that no other disk of these tests shares the name.
+    auto chosen = std::make_unique<LoopDisk>(m_dir / "chosen.img", 37 * kMiB, "");
+    form->btnDriveRefreshClick();
+    const QString name = apptest::DisplayNameOf(*form, chosen->Device());
+    ASSERT_FALSE(name.isEmpty());
+    AddRow(name, Path("chosen.img"));
+    AddPartition(1, Path("one.img"));
+    ASSERT_EQ(Statuses().size(), 2);
+    chosen.reset();
+    std::unique_ptr<LoopDisk> newcomer;
+    if (GetParam().newcomer)
+        newcomer = std::make_unique<LoopDisk>(m_dir / "newcomer.img", 37 * kMiB, "");
+    form->btnDriveRefreshClick(); // as opening the add dialog again does
+
+    Click("btnRepairFiles");
+
+    const QString replaced = "'" + name + "' is no longer the disk chosen for this row.";
+    const QString gone =
+        "'" + name + "' is gone: the disk chosen for this row is no longer attached.";
+    EXPECT_EQ(Statuses(), (QStringList{"Failed", "Successful"}));
+    EXPECT_FALSE(QFile::exists(Path("chosen.img")));
+    const QStringList errors = messages.Texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0] == replaced || errors[0] == gone) << errors[0].toStdString();
+    if (newcomer && apptest::DisplayNameOf(*form, newcomer->Device()) == name) {
+        EXPECT_EQ(errors[0], replaced);
+    }
+    const QStringList log = form->LogLines();
+    EXPECT_TRUE(log.contains(errors[0]));
+    EXPECT_FALSE(log.join('\n').contains("Total size: 0 bytes")) << log.join('\n').toStdString();
+    EXPECT_TRUE(ImageEquals(Path("one.img"), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, ChosenDiskGone,
+                         ::testing::Values(ChosenDiskCase{"Detached", false},
+                                           ChosenDiskCase{"Replaced", true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BatchRun, StopClickAbortsTheRunningEntryAndEndsTheRun) {
     AddPartition(4, Path("big.img"));
@@ -217,21 +277,51 @@ TEST_F(BatchRun, BatchAfterARestoreStillClones) {
               QStringList{"2 drive(s) or disk(s) cloned successfully."});
 }
 
+// A Restore click that reaches the window during a batch (the button is
+// disabled, a queued click is not) neither starts a restore nor turns the
+// batch's later entries towards the drive.
+TEST_F(BatchRun, RestoreClickDuringABatchLeavesItCloning) {
+    AddPartition(4, Path("big.img"));
+    AddPartition(1, Path("one.img"));
+    Child<TDragEdit>("txtRestoreSrcFile")->setText(Path("big.img"));
+    apptest::ChooseDrive(*form, Child<QComboBox>("cmbRestoreDstDrives"), disk->Partition(2));
+    bool clicked = false;
+    QObject::connect(Child<QProgressBar>("Gauge"), &QProgressBar::valueChanged, form.get(),
+                     [&](int value) {
+                         if (value > 0 && value < 100 && !clicked) {
+                             clicked = true;
+                             form->btnRestoreClick();
+                         }
+                     });
+
+    Click("btnRepairFiles");
+
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(messages.Texts("confirm").isEmpty());
+    EXPECT_EQ(Statuses(), (QStringList{"Successful", "Successful"}));
+    EXPECT_TRUE(ImageEquals(Path("big.img"), 4));
+    EXPECT_TRUE(ImageEquals(Path("one.img"), 1));
+    EXPECT_EQ(Child<QPushButton>("btnRestore")->text(), "&Start Restore");
+}
+
 TEST_F(BatchRun, OutputOnItsOwnSourceFailsAndTheRunGoesOn) {
     const auto mountPoint = disk->MountExt4(2, m_dir / "mnt");
     const QString onSource = QString::fromStdString((mountPoint / "image.img").string());
+    const QString onDisk = QString::fromStdString((mountPoint / "disk.img").string());
     form->btnDriveRefreshClick(); // the mounted partition is listed under its mount point
     AddRow(apptest::DisplayNameOf(*form, disk->Partition(2)), onSource);
-    AddRow(apptest::DisplayNameOf(*form, disk->Device()), onSource);
+    AddRow(apptest::DisplayNameOf(*form, disk->Device()), onDisk);
     AddPartition(1, Path("one.img"));
 
     Click("btnRepairFiles");
 
-    const QString refusal = "Error 1: Destination file 'image.img' cannot be outputted to the "
+    const QString refusal = "Error 1: Destination file '%1' cannot be outputted to the "
                             "source disk/drive, you must output it to another disk/drive!";
-    EXPECT_EQ(messages.Texts("error"), (QStringList{refusal, refusal}));
+    EXPECT_EQ(messages.Texts("error"),
+              (QStringList{refusal.arg("image.img"), refusal.arg("disk.img")}));
     EXPECT_EQ(Statuses(), (QStringList{"Failed", "Failed", "Successful"}));
     EXPECT_FALSE(QFile::exists(onSource));
+    EXPECT_FALSE(QFile::exists(onDisk));
     EXPECT_TRUE(ImageEquals(Path("one.img"), 1));
     EXPECT_EQ(messages.Texts("information"),
               QStringList{"1 drive(s) or disk(s) cloned successfully."});
@@ -288,7 +378,7 @@ TEST_F(BatchRun, CloseAnsweredYesStopsTheBatchAndCloses) {
 }
 
 // Entries through the add dialog, as a user adds them.
-TEST_F(BatchRun, AddDialogAddsOnceAndRefusesTheSameDriveAgain) {
+TEST_F(BatchRun, AddDialogAddsOnceAndRefusesTheSameDriveOrOutputAgain) {
     auto add = [&](int partition, const QString& output) {
         messages.onShow = [&, partition, output](const ScriptedMessageService::Shown& shown) {
             if (shown.kind != "window")
@@ -308,10 +398,14 @@ TEST_F(BatchRun, AddDialogAddsOnceAndRefusesTheSameDriveAgain) {
     add(1, Path("a.img"));
     add(1, Path("b.img"));
     add(2, Path("a.img"));
+    add(2, Path("c.img"));
 
-    EXPECT_EQ(messages.Texts("error"), QStringList{"Drive or disk already exists in the list!"});
+    EXPECT_EQ(messages.Texts("error"),
+              (QStringList{"Drive or disk already exists in the list!",
+                           "'" + Path("a.img") + "' is already the output image file of '" +
+                               Name(1) + "' in the list!"}));
     EXPECT_EQ(Column(0), (QStringList{Name(1), Name(2)}));
-    EXPECT_EQ(Column(1), (QStringList{Path("a.img"), Path("a.img")}));
+    EXPECT_EQ(Column(1), (QStringList{Path("a.img"), Path("c.img")}));
     EXPECT_EQ(Statuses(), (QStringList{"Not Cloned", "Not Cloned"}));
 }
 

@@ -7,11 +7,14 @@
 #include "Command.h"
 #include "LogText.h"
 #include "LoopDisk.h"
+#include "QtPrinters.h"
+#include "SizeText.h"
 #include "SpecUtils.h"
 #include "TempDir.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -118,9 +121,21 @@ TEST_F(CloneRun, StopClickEndsTheRunAsAborted) {
 
     Click("btnRepair");
 
-    EXPECT_EQ(messages.Texts("information"), QStringList{"User aborts the cloning process."});
-    EXPECT_EQ(form->LogLines().last(), "User aborts the cloning process.");
-    EXPECT_EQ(Child<QLabel>("labCurStatInfo")->text(), "0.00 KB cloned. Speed: 0.00 KB/min.");
+    // The partial image stays (on a failing disk it is worth having), and
+    // the box and the log's end say what it is.
+    const qint64 size = QFileInfo(Path("part2.img")).size();
+    ASSERT_GT(size, 0);
+    ASSERT_LT(size, qint64{48 * kMiB});
+    const QString incomplete = "The image file '" + Path("part2.img") +
+                               "' is incomplete: it holds " + FormatSize(size) +
+                               " of the source's 48.00 MB.";
+    EXPECT_EQ(messages.Texts("information"),
+              QStringList{"User aborts the cloning process.\n" + incomplete});
+    EXPECT_EQ(form->LogLines().mid(form->LogLines().size() - 2),
+              (QStringList{"User aborts the cloning process.", incomplete}));
+    // The count is what the image received, not the total of a finished job.
+    const QString count = Child<QLabel>("labCurStatInfo")->text();
+    EXPECT_FALSE(count.startsWith("0.00 KB")) << count.toStdString();
     EXPECT_EQ(stop->text(), "&Start Cloning");
     EXPECT_TRUE(Child<QLineEdit>("txtDstFile")->isEnabled());
 }
@@ -294,8 +309,12 @@ TEST_F(CloseDuringRun, AnsweredYesStopsTheRunAndCloses) {
 
     EXPECT_EQ(messages.Texts("confirm"), QStringList{kQuestion});
     EXPECT_TRUE(messages.Texts("information").isEmpty()); // nothing holds the close up
+    // The log ends complete: the stop, then what the stop left of the image.
     const QStringList log = form->LogLines();
-    EXPECT_EQ(log.last(), "User aborts the cloning process.");
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2], "User aborts the cloning process.");
+    EXPECT_TRUE(log.last().startsWith("The image file '" + output + "' is incomplete: "))
+        << log.last().toStdString();
     EXPECT_TRUE(log.contains("Cloning process completes."));
     EXPECT_TRUE(m_ended);
     EXPECT_TRUE(m_sourceFree);
@@ -316,7 +335,10 @@ TEST_F(CloseDuringRun, QuittingStopsTheRunWithoutAsking) {
     WaitForTheEnd(output);
 
     EXPECT_TRUE(messages.Texts("confirm").isEmpty());
-    EXPECT_EQ(form->LogLines().last(), "User aborts the cloning process.");
+    const QStringList log = form->LogLines();
+    EXPECT_TRUE(log.contains("User aborts the cloning process."));
+    EXPECT_TRUE(log.last().startsWith("The image file '" + output + "' is incomplete: "))
+        << log.last().toStdString();
     EXPECT_TRUE(m_ended);
     EXPECT_TRUE(m_sourceFree);
     EXPECT_TRUE(m_imageFree);

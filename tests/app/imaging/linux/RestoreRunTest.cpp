@@ -8,11 +8,18 @@
 #include "DriveChoice.h"
 #include "LogText.h"
 #include "LoopDisk.h"
+#include "QtPrinters.h"
 #include "TempDir.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTextDocument>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,7 +120,9 @@ struct DeclineCase {
 
 class DeclinedOverwrite : public RestoreRun, public ::testing::WithParamInterface<DeclineCase> {};
 
-TEST_P(DeclinedOverwrite, WritesNothing) {
+// Nothing happened, so nothing failed: the log says the restore was
+// declined and nothing written, and no failure box is shown.
+TEST_P(DeclinedOverwrite, WritesNothingAndSaysSo) {
     const QString image = MakeImage("one.img", 8 * kMiB, "label: dos\n,4M,L\n");
     const QString target = ChooseTarget(16 * kMiB, "label: dos\n,12M,L\n");
     const std::string before = DeviceBytes(16 * kMiB);
@@ -122,14 +131,17 @@ TEST_P(DeclinedOverwrite, WritesNothing) {
 
     Click("btnRestore");
 
-    const QString failed = "Fail to restore image data to '" + target + "'!";
     EXPECT_EQ(messages.Texts("confirm"), QStringList{kWarning6});
-    EXPECT_EQ(messages.Texts("information"), QStringList{failed});
+    EXPECT_TRUE(messages.Texts("information").isEmpty())
+        << messages.Texts("information").join('\n').toStdString();
+    EXPECT_TRUE(messages.Texts("window").isEmpty());
     EXPECT_EQ(DeviceBytes(16 * kMiB), before);
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 11) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(7),
-              (QStringList{kSeparatorLine, "Restore process completes.", kSeparatorLine, failed}));
+    ASSERT_EQ(log.size(), 6) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"Start restore process ...", kSeparatorLine}));
+    EXPECT_EQ(log.last(), "Abort restoring onto '" + target + "': nothing was written.");
+    EXPECT_FALSE(log.contains("Restore process completes."));
+    EXPECT_EQ(Child<QPushButton>("btnRestore")->text(), "&Start Restore");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeclinedOverwrite,
@@ -137,21 +149,48 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeclinedOverwrite,
                                            DeclineCase{"ClosedWithoutChoice", Answer::Cancel}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(RestoreRun, MountedPartitionOnTheTargetStopsTheRunBeforeAnyWrite) {
+// A target in use is refused with its reason before Warning 6 is asked,
+// as tolvane-cli refuses it; the page stays as it was.
+TEST_F(RestoreRun, MountedPartitionOnTheTargetIsRefusedBeforeTheQuestion) {
     const QString image = MakeImage("one.img", 8 * kMiB, "label: dos\n,4M,L\n");
     const QString target = ChooseTarget(16 * kMiB, "label: dos\n,12M,L\n");
-    disk->MountExt4(1, m_dir / "mnt");
+    const std::filesystem::path mountPoint = disk->MountExt4(1, m_dir / "mnt");
     // The table and the gap before the partition: a write would change them.
     const std::string before = DeviceBytes(1 * kMiB);
     SetImage(image);
+    const PageState idle = State();
 
     Click("btnRestore");
 
-    EXPECT_EQ(messages.Texts("information"),
-              QStringList{"Fail to restore image data to '" + target + "'!"});
-    EXPECT_TRUE(messages.Texts("window").isEmpty());
+    EXPECT_TRUE(messages.Texts("confirm").isEmpty()) << "Warning 6 was asked";
+    EXPECT_EQ(messages.Texts("error"),
+              QStringList{"'" + target +
+                          "' is in use: " + QString::fromStdString(disk->Partition(1)) +
+                          " is mounted on " + QString::fromStdString(mountPoint.string()) +
+                          ". Unmount it before restoring onto it."});
+    EXPECT_TRUE(messages.Texts("information").isEmpty());
+    EXPECT_EQ(State(), idle);
     EXPECT_EQ(DeviceBytes(1 * kMiB), before);
     EXPECT_FALSE(testsupport::CanOpenExclusively(disk->Device())) << "still mounted";
+}
+
+TEST_F(RestoreRun, DiskHeldByAnotherProgramIsRefusedBeforeTheQuestion) {
+    const QString image = MakeImage("one.img", 8 * kMiB, "label: dos\n,4M,L\n");
+    const QString target = ChooseTarget(16 * kMiB, "");
+    const int holder = ::open(disk->Device().c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    SetImage(image);
+    const PageState idle = State();
+
+    Click("btnRestore");
+    ::close(holder);
+
+    EXPECT_TRUE(messages.Texts("confirm").isEmpty()) << "Warning 6 was asked";
+    EXPECT_EQ(messages.Texts("error"),
+              QStringList{"'" + target + "' is in use: another program holds " +
+                          QString::fromStdString(disk->Device()) +
+                          ". Close that program before restoring onto it."});
+    EXPECT_EQ(State(), idle);
 }
 
 TEST_F(RestoreRun, StopClickEndsTheRunAsTheUsers) {
@@ -172,6 +211,70 @@ TEST_F(RestoreRun, StopClickEndsTheRunAsTheUsers) {
     EXPECT_TRUE(messages.Texts("window").isEmpty());
     EXPECT_EQ(stop->text(), "&Start Restore");
     EXPECT_TRUE(Child<QWidget>("txtRestoreSrcFile")->isEnabled());
+    // The count is what the disk received, not the engine's total of a
+    // finished job (none after a stop).
+    const QString count = Child<QLabel>("labCurStatInfo")->text();
+    EXPECT_FALSE(count.startsWith("0.00 KB")) << count.toStdString();
+    EXPECT_TRUE(count.contains(" MB restored.")) << count.toStdString();
+}
+
+// The Clone page's start button is no stop button for a restore: it is
+// disabled, and clicking it changes nothing.
+TEST_F(RestoreRun, CloneStartButtonCannotStopARestore) {
+    const QString image = MakeImage("big.img", 64 * kMiB, "label: dos\n,32M,L\n");
+    ChooseTarget(64 * kMiB, "");
+    SetImage(image);
+    auto* cloneStart = Child<QPushButton>("btnRepair");
+    bool clicked = false;
+    bool enabledDuringRun = true;
+    QObject::connect(Child<QProgressBar>("Gauge"), &QProgressBar::valueChanged, form.get(),
+                     [&](int value) {
+                         if (value > 0 && value < 100 && !clicked) {
+                             clicked = true;
+                             Click("btnRepairTab");
+                             enabledDuringRun = cloneStart->isEnabled();
+                             QTest::mouseClick(cloneStart, Qt::LeftButton);
+                             QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+                         }
+                     });
+
+    Click("btnRestore");
+
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(enabledDuringRun);
+    EXPECT_TRUE(messages.Texts("information").isEmpty())
+        << messages.Texts("information").join('\n').toStdString();
+    EXPECT_EQ(messages.Texts("window").size(), 1);
+    EXPECT_EQ(DeviceBytes(64 * kMiB), FileBytes(image));
+    EXPECT_TRUE(cloneStart->isEnabled());
+    EXPECT_EQ(cloneStart->text(), "&Start Cloning");
+}
+
+// A file dropped on the source field during the run is not what was
+// restored: the success text names the image the run started with.
+TEST_F(RestoreRun, SuccessNamesTheImageTheRunStartedWith) {
+    const QString image = MakeImage("big.img", 32 * kMiB, "label: dos\n,16M,L\n");
+    ChooseTarget(32 * kMiB, "");
+    SetImage(image);
+    const QString dropped = QString::fromStdString((m_dir / "dropped.img").string());
+    WriteFile(dropped, "not restored");
+    auto* field = Child<TDragEdit>("txtRestoreSrcFile");
+    bool droppedOnce = false;
+    QObject::connect(Child<QProgressBar>("Gauge"), &QProgressBar::valueChanged, form.get(),
+                     [&](int value) {
+                         if (value > 0 && value < 100 && !droppedOnce) {
+                             droppedOnce = true;
+                             emit field->OnDropFile(field, dropped);
+                         }
+                     });
+
+    Click("btnRestore");
+
+    ASSERT_TRUE(droppedOnce);
+    const QString success =
+        "32.00 MB in image file '" + image + "' have been restored to the disk/drive successfully!";
+    EXPECT_EQ(messages.Texts("window"), QStringList{success});
+    EXPECT_EQ(form->LogLines().last(), success);
 }
 
 // Closing the window during a restore, answered Yes: the run stops as the
@@ -202,6 +305,34 @@ TEST_F(RestoreRun, CloseAnsweredYesStopsTheRunAndCloses) {
     EXPECT_EQ(form->LogLines().last(), "User aborts the restore process");
 }
 
+// A path is text, never markup: the result window shows it as written,
+// makes no link of it, and the log keeps it whole.
+TEST_F(RestoreRun, ImagePathWithMarkupIsShownAndLoggedAsText) {
+    const QString image = MakeImage("plain.img", 8 * kMiB, "label: dos\n,4M,L\n");
+    ChooseTarget(8 * kMiB, "");
+    for (const QString& name :
+         {QString("<b>x</b>&.img"), QString("<a href=https:evil.example>click me<.img")}) {
+        // "</b>" holds a path delimiter: the first name lies in a folder "<b>x<".
+        const QString odd = QString::fromStdString(m_dir.Path().string()) + "/" + name;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(odd).absolutePath()));
+        ASSERT_TRUE(QFile::copy(image, odd)) << name.toStdString();
+        SetImage(odd);
+        messages.shown.clear();
+
+        Click("btnRestore");
+
+        const QString success = "8.00 MB in image file '" + odd +
+                                "' have been restored to the disk/drive successfully!";
+        const QStringList shown = messages.Texts("window");
+        ASSERT_EQ(shown.size(), 1) << name.toStdString();
+        QTextDocument rendered;
+        rendered.setHtml(shown[0]);
+        EXPECT_EQ(rendered.toPlainText(), success) << name.toStdString();
+        EXPECT_FALSE(shown[0].contains("<a ", Qt::CaseInsensitive)) << shown[0].toStdString();
+        EXPECT_EQ(form->LogLines().last(), success);
+    }
+}
+
 // The engine returns 1 once anything was written: the cut-off write at the
 // disk's end must still read as a failure.
 TEST_F(RestoreRun, ImageLargerThanTheDiskFails) {
@@ -218,6 +349,8 @@ TEST_F(RestoreRun, ImageLargerThanTheDiskFails) {
     EXPECT_EQ(shown[1], failed);
     EXPECT_TRUE(messages.Texts("window").isEmpty()) << "a cut restore was called a success";
     EXPECT_EQ(form->LogLines().last(), failed);
+    const QString count = Child<QLabel>("labCurStatInfo")->text();
+    EXPECT_FALSE(count.startsWith("0.00 KB")) << count.toStdString();
 }
 
 } // namespace

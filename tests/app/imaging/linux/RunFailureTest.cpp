@@ -7,11 +7,14 @@
 #include "DriveChoice.h"
 #include "LogText.h"
 #include "LoopDisk.h"
+#include "QtPrinters.h"
+#include "SizeText.h"
 #include "SmallTmpfs.h"
 #include "TempDir.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -48,9 +51,14 @@ TEST_F(RunFailure, CloneOntoAFileSystemThatFillsUpFails) {
 
     const QString full = "Error 2: General error. Disk full while accessing " + output + ".";
     const QString failed = "Fail to clone '" + source + "'!";
-    EXPECT_EQ(messages.Texts("information"), (QStringList{full, failed}));
+    const qint64 size = QFileInfo(output).size();
+    ASSERT_LT(size, qint64{24 * kMiB});
+    const QString incomplete = "The image file '" + output + "' is incomplete: it holds " +
+                               FormatSize(size) + " of the source's 24.00 MB.";
+    EXPECT_EQ(messages.Texts("information"), (QStringList{full, failed + "\n" + incomplete}));
     EXPECT_TRUE(messages.Texts("window").isEmpty()) << "a cut image was called a success";
-    EXPECT_EQ(form->LogLines().last(), failed);
+    const QStringList log = form->LogLines();
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{failed, incomplete}));
 }
 
 TEST_F(RunFailure, FolderAsOutputIsRefusedByTheEngine) {

@@ -1,0 +1,33 @@
+// The drive or disk a batch row was chosen for. A display name is only a
+// position in today's list: attaching or removing a disk renumbers the list
+// and the same name comes to mean another disk. A row therefore remembers
+// what tells its disk apart, and is run only on that disk.
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+#include <cstdint>
+
+struct TChosenDisk {
+    QString device;        // the path the engine opens
+    uint64_t number = 0;   // device number, where the system has one
+    uint64_t sequence = 0; // the system's attach count of its disk, where it has one
+    QString model;
+    QString serial;
+
+    bool operator==(const TChosenDisk&) const = default;
+};
+Q_DECLARE_METATYPE(TChosenDisk)
+
+// Where a batch row keeps it: data of the row's first column.
+inline constexpr int kChosenDiskRole = Qt::UserRole + 1;
+
+// What tells the disk behind `device` apart now.
+TChosenDisk ChosenDiskOf(const QString& device);
+
+// Why a row chosen for `chosen` under `displayName` cannot run now that the
+// name means `device` (empty when the list has no such name), or empty
+// text when the name still means the chosen disk.
+QString ChosenDiskRefusal(const QString& displayName, const TChosenDisk& chosen,
+                          const QString& device);
