@@ -36,6 +36,8 @@ class CFile {
     // One read of up to `count` bytes at `offset`; false on a failed read.
     virtual bool ReadAt(void* buffer, size_t count, uint64_t offset, size_t& got);
 
+    // Bytes the destination has taken so far.
+    uint64_t GetWritePosition() const { return m_writePosition; }
     bool IsOpen() const { return m_hFile != os::kInvalidHandle; }
     os::Handle GetHandle() const { return m_hFile; }
     const std::u16string& GetFilePath() const { return m_strFileName; }

@@ -19,6 +19,11 @@ const std::map<unsigned, std::u16string_view>& Table() {
              u"If this still cannot work, then please make a copy of the source file, then "
              u"restore the copy instead."},
         {29, u"whole recovery process"},
+        {30, u"The source %s disappeared after %s bytes had been read."},
+        {31, u"The source %s shrank from %s to %s bytes while it was being read."},
+        {32, u"The write to %s failed at byte offset %s."},
+        {33, u"The write to %s failed at or after byte offset %s; the bytes before it reached "
+             u"the medium."},
         {61472, u"No error message is available."},
         {61856, u"No error occurred."},
         {61857, u"An unknown error occurred while accessing %1."},

@@ -17,6 +17,10 @@ enum StringId : unsigned {
     kTextCannotCreateDestination = 15,
     kTextShareViolation = 28,
     kTextWholeProcess = 29,
+    kTextSourceGone = 30,
+    kTextSourceShrank = 31,
+    kTextWriteFailedAt = 32,
+    kTextWritebackFailedAfter = 33,
     kTextNoErrorMessage = 61472,
     kTextFileCauseFirst = 61856, // one text per file failure cause, 0 to 14
     kTextOutOfMemory = 61871,

@@ -4,6 +4,7 @@ pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
 
 set(VORLIK_OS_SOURCES
     linux/BlockDevices.cpp
+    linux/FailingMedia.cpp
     linux/Files.cpp
     linux/PageCache.cpp
     linux/PartitionSync.cpp

@@ -79,6 +79,24 @@ void DropReadPages(Handle h, uint64_t offset, uint64_t length);
 // back its pages. False, with `error`, when writing the range failed.
 bool DropWrittenPages(Handle h, uint64_t offset, uint64_t length, int& error);
 
+// Failing media. A second handle on a source that reads past the system's
+// cache, so that narrowing a failed read down to its sectors costs one device
+// read per sector instead of a whole cached page or read-ahead group each;
+// kInvalidHandle where the system or the file system offers no such reads.
+// Its reads need offsets, lengths and buffers aligned to SectorSize.
+Handle OpenUncached(const std::u16string& path, int& error);
+// True when an uncached read failed for its alignment, not for the medium.
+bool IsAlignmentError(int error);
+bool IsBlockDevice(Handle h);
+// The smallest unit the device reads (its logical sector); 512 for files.
+uint32_t SectorSize(Handle h);
+// True when a read's error says the medium is gone, not that a sector failed.
+bool IsGoneError(int error);
+enum class Presence { Present, Gone, Shrunk };
+// Whether the open source is still there with at least `length` bytes;
+// `now` is its length as the system sees it now.
+Presence SourcePresence(Handle h, uint64_t length, uint64_t& now);
+
 // Path kinds.
 bool IsPhysicalDrivePath(const std::u16string& path);
 bool IsDevicePath(const std::u16string& path);

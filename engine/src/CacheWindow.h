@@ -27,6 +27,8 @@ class CacheWindow {
     void Copied(uint64_t readOffset, uint64_t writeOffset, uint64_t count);
     // After the destination's flush: hands back what the window still holds.
     void Drain();
+    // Written bytes known to have reached the medium, from the start.
+    uint64_t OnTheMedium() const { return m_destinationCached ? m_dropped : m_written; }
 
   private:
     void DropWritten(uint64_t end);

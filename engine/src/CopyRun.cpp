@@ -2,6 +2,7 @@
 
 #include "JobTexts.h"
 #include "KestrumException.h"
+#include "classlib/Utf16.h"
 
 #include <new>
 
@@ -102,17 +103,37 @@ void CopyRun::CopyLoop() {
         if (StopRequested())
             throw CKestrumException();
         const size_t n = m_source.Read(m_buffer, m_bufferSize);
-        if (n > 0) {
-            const uint64_t writtenAt = m_bytesWritten;
-            m_destination.Write(m_buffer, n);
-            m_bytesWritten += n;
-            m_cacheWindow.Copied(m_source.GetPosition() - n, writtenAt, n);
-        }
+        if (n > 0)
+            WriteTransfer(n);
         if (n < m_bufferSize)
             return;
         if (m_source.GetPosition() - m_lastReported >= m_step)
             ReportProgress();
     }
+}
+
+// Counts stop where the destination stopped taking bytes, or, when a
+// writeback failed, where the bytes known to be on the medium end.
+template <typename Step> void CopyRun::Writing(Step step, bool afterWriteback) {
+    try {
+        step();
+    } catch (const CFileException&) {
+        if (!m_writeFailed && !m_failureReported) {
+            m_writeFailed = true;
+            m_writebackFailed = afterWriteback;
+            m_writeFailedAt =
+                afterWriteback ? m_cacheWindow.OnTheMedium() : m_destination.GetWritePosition();
+            m_bytesWritten = m_writeFailedAt;
+        }
+        throw;
+    }
+}
+
+void CopyRun::WriteTransfer(size_t count) {
+    const uint64_t writtenAt = m_bytesWritten;
+    Writing([&] { m_destination.Write(m_buffer, count); }, false);
+    m_bytesWritten += count;
+    Writing([&] { m_cacheWindow.Copied(m_source.GetPosition() - count, writtenAt, count); }, true);
 }
 
 bool CopyRun::StopRequested() const {
@@ -130,6 +151,7 @@ void CopyRun::ReportProgress() {
     m_channel.Send(JOBMSG_PROGRESS, &percent);
     m_lastReported = pos;
     m_channel.Send(JOBMSG_BYTES_DONE, &m_bytesWritten);
+    m_bytesDoneSent = m_bytesWritten;
 }
 
 // Gives the locks back, lets the system re-read a written disk's layout and
@@ -145,8 +167,8 @@ void CopyRun::CleanUp() {
     if (m_isPhysical && m_destination.IsOpen())
         Guarded([&] { os::UpdateDiskProperties(m_destination.GetHandle()); });
     // Whatever was written must be on the medium before success is reported.
-    Guarded([&] { m_destination.Flush(); });
-    Guarded([&] { m_cacheWindow.Drain(); });
+    Guarded([&] { Writing([&] { m_destination.Flush(); }, true); });
+    Guarded([&] { Writing([&] { m_cacheWindow.Drain(); }, true); });
     Guarded([&] { m_destination.Close(); });
     Guarded([&] { m_source.Close(); });
 }
@@ -176,7 +198,21 @@ void CopyRun::ReportFailure(const std::u16string& text) {
     m_channel.Send(JOBMSG_MESSAGE_BOX, text.c_str());
 }
 
+void CopyRun::ReportWriteFailure() {
+    const unsigned text = m_writebackFailed ? kTextWritebackFailedAfter : kTextWriteFailedAt;
+    SendJobText(m_channel, JOBMSG_LOG_TEXT, text,
+                {m_destination.GetFilePath(), FromUtf8(std::to_string(m_writeFailedAt))});
+}
+
 int32_t CopyRun::Finish() {
+    if (m_writeFailed)
+        ReportWriteFailure();
+    // The total of a stopped job is 0 by contract; the count of a job that
+    // ends early says what the destination actually received.
+    if (m_stopped)
+        m_bytesWritten = m_destination.GetWritePosition();
+    if ((m_stopped || m_failureReported) && m_bytesWritten != m_bytesDoneSent)
+        m_channel.Send(JOBMSG_BYTES_DONE, &m_bytesWritten);
     if (m_stopped)
         m_bytesWritten = 0;
     m_badSectors = m_source.GetBadSectors();

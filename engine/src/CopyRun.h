@@ -28,6 +28,11 @@ class CopyRun {
     bool PrepareTarget(const std::u16string& destination);
     void MeasureSource();
     void CopyLoop();
+    void WriteTransfer(size_t count);
+    // Wraps a step that writes or flushes the destination, so that a failure
+    // records how far the destination got before it is reported.
+    template <typename Step> void Writing(Step step, bool afterWriteback);
+    void ReportWriteFailure();
     bool StopRequested() const;
     void ReportProgress();
     void CleanUp();
@@ -52,6 +57,11 @@ class CopyRun {
     bool m_stopped = false;
     bool m_failureReported = false;
     uint64_t m_bytesWritten = 0;
+    uint64_t m_bytesDoneSent = 0;
+    // Where writing failed: immediately, or in writeback after the offset.
+    bool m_writeFailed = false;
+    bool m_writebackFailed = false;
+    uint64_t m_writeFailedAt = 0;
     uint64_t m_badSectors = 0;
     uint64_t m_sourceSize = 0;
     uint64_t m_step = 0;

@@ -1,29 +1,53 @@
 #include "FileEx.h"
 
 #include "KestrumException.h"
+#include "SourceFailure.h"
 #include "vorlik/Vorlik.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vorlik {
 namespace {
 
-uint64_t RestOfSector(uint64_t pos) {
-    return CFileEx::kSectorSize - pos % CFileEx::kSectorSize;
-}
+// A stretch this long with nothing readable in it makes the reader check
+// that the medium is still there; the check repeats at doubling lengths, up
+// to every kLastProbeStep.
+constexpr uint64_t kFirstProbeStep = 1ull << 20;
+constexpr uint64_t kLastProbeStep = 64ull << 20;
 
 } // namespace
 
 bool CFileEx::Open(const std::u16string& path, os::OpenMode mode, CFileException* error) {
+    m_uncached.Close();
     m_position = 0;
     m_sectorWise = false;
+    m_failedOnce = false;
+    m_badSectors = 0;
+    m_lastBadSector = UINT64_MAX;
+    m_readEnd = 0;
+    m_goodSector = UINT64_MAX;
+    m_unreadableRun = 0;
     if (!CFile::Open(path, mode, error))
         return false;
     int ignored = 0;
     if (!os::Length(GetHandle(), m_dataEnd, ignored))
         m_dataEnd = 0;
+    m_sectorSize = os::SectorSize(GetHandle());
+    m_isDevice = os::IsBlockDevice(GetHandle());
+    m_uncached.Prepare(path, m_sectorSize);
     return true;
+}
+
+void CFileEx::Close() {
+    m_uncached.Close();
+    CFile::Close();
+}
+
+void CFileEx::Abort() noexcept {
+    m_uncached.Close();
+    CFile::Abort();
 }
 
 uint64_t CFileEx::Seek(int64_t offset, int origin) {
@@ -58,6 +82,22 @@ bool CFileEx::IsPhysicalDrive() const {
     return os::IsPhysicalDrivePath(GetFilePath());
 }
 
+uint64_t CFileEx::RestOfSector(uint64_t pos) const {
+    return m_sectorSize - pos % m_sectorSize;
+}
+
+// Single sectors while narrowing; after a disk's first failure, pieces past
+// the cache; otherwise the whole request through the cache.
+CFileEx::Attempt CFileEx::Plan(uint64_t pos, uint64_t end, uint64_t sectorWiseUntil) const {
+    if (m_sectorWise || pos < sectorWiseUntil)
+        return {static_cast<size_t>(std::min(RestOfSector(pos), end - pos)), true};
+    if (m_failedOnce && m_isDevice) {
+        const uint64_t piece = UncachedReader::kPiece - pos % UncachedReader::kPiece;
+        return {static_cast<size_t>(std::min(piece, end - pos)), true};
+    }
+    return {static_cast<size_t>(end - pos), false};
+}
+
 size_t CFileEx::Read(void* buffer, size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     const uint64_t start = m_position;
@@ -65,33 +105,110 @@ size_t CFileEx::Read(void* buffer, size_t count) {
     uint64_t pos = start;
     uint64_t sectorWiseUntil = pos; // a failed read's span, narrowed sector by sector
     while (pos < end) {
-        const bool oneSector = m_sectorWise || pos < sectorWiseUntil;
-        const auto attempt =
-            static_cast<size_t>(oneSector ? std::min(RestOfSector(pos), end - pos) : end - pos);
+        const Attempt attempt = Plan(pos, end, sectorWiseUntil);
         size_t got = 0;
-        if (ReadAt(out + (pos - start), attempt, pos, got)) {
-            if (got == 0)
+        m_readUncached = attempt.uncached;
+        m_lastReadError = 0;
+        const bool ok = ReadAt(out + (pos - start), attempt.count, pos, got);
+        m_readUncached = false;
+        if (ok) {
+            if (got == 0) {
+                CheckEarlyEnd(pos);
                 break; // the end of the source
+            }
+            Readable(pos, got);
             pos += got;
             // A short read stops before the end of the source or before
-            // unreadable data; a single sector tells which.
-            m_sectorWise = got < attempt;
+            // unreadable data; a single sector tells which. A disk reads
+            // short only where it failed: its cache would fail again there.
+            m_sectorWise = got < attempt.count;
+            m_failedOnce = m_failedOnce || (m_sectorWise && m_isDevice);
             continue;
         }
         AskStop();
-        if (attempt > RestOfSector(pos)) {
-            sectorWiseUntil = pos + attempt;
+        CheckPresence();
+        if (attempt.count > RestOfSector(pos)) {
+            // A disk's first failure was a cached read: go on in pieces past
+            // the cache, and narrow only the piece that fails.
+            if (!(m_isDevice && !m_failedOnce && !attempt.uncached))
+                sectorWiseUntil = pos + attempt.count;
+            m_failedOnce = true;
             continue;
         }
-        const size_t filled = FillUnreadable(out + (pos - start), pos, attempt);
+        m_failedOnce = true;
+        const size_t filled = FillUnreadable(out + (pos - start), pos, attempt.count);
         if (filled == 0)
             break; // failing past the end of the data, or its end is unknown
         pos += filled;
         m_sectorWise = true;
+        m_unreadableRun += filled;
+        ProbeIfLongUnreadable();
     }
     const auto total = static_cast<size_t>(pos - start);
     m_position += total;
     return total;
+}
+
+bool CFileEx::ReadAt(void* buffer, size_t count, uint64_t offset, size_t& got) {
+    int error = 0;
+    if (m_readUncached) {
+        switch (m_uncached.Read(buffer, count, offset, got, error)) {
+        case UncachedReader::Result::Read:
+            return true;
+        case UncachedReader::Result::Failed:
+            m_lastReadError = error;
+            return false;
+        case UncachedReader::Result::Unavailable:
+            break;
+        }
+    }
+    if (os::ReadAt(GetHandle(), buffer, count, offset, got, error))
+        return true;
+    m_lastReadError = error;
+    return false;
+}
+
+void CFileEx::Readable(uint64_t pos, size_t got) {
+    if (got >= RestOfSector(pos))
+        m_goodSector = pos - pos % m_sectorSize;
+    m_readEnd = pos + got;
+    m_unreadableRun = 0;
+    m_nextProbe = kFirstProbeStep;
+    m_probeStep = kFirstProbeStep;
+}
+
+void CFileEx::CheckPresence() const {
+    if (os::IsGoneError(m_lastReadError))
+        throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
+    uint64_t now = 0;
+    switch (os::SourcePresence(GetHandle(), m_dataEnd, now)) {
+    case os::Presence::Gone:
+        throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
+    case os::Presence::Shrunk:
+        throw CSourceFailure::Shrunk(GetFilePath(), m_dataEnd, now);
+    case os::Presence::Present:
+        break;
+    }
+}
+
+void CFileEx::CheckEarlyEnd(uint64_t pos) const {
+    if (m_dataEnd > 0 && pos < m_dataEnd)
+        CheckPresence();
+}
+
+void CFileEx::ProbeIfLongUnreadable() {
+    if (m_goodSector == UINT64_MAX || m_unreadableRun < m_nextProbe)
+        return;
+    m_probeStep = std::min(m_probeStep * 2, kLastProbeStep);
+    m_nextProbe = m_unreadableRun + m_probeStep;
+    std::vector<unsigned char> sector(m_sectorSize);
+    size_t got = 0;
+    m_readUncached = true;
+    m_lastReadError = 0;
+    const bool ok = ReadAt(sector.data(), sector.size(), m_goodSector, got);
+    m_readUncached = false;
+    if (!ok || got == 0)
+        throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
 }
 
 void CFileEx::AskStop() const {
@@ -102,11 +219,10 @@ void CFileEx::AskStop() const {
 size_t CFileEx::FillUnreadable(unsigned char* out, uint64_t pos, size_t room) {
     if (pos >= m_dataEnd)
         return 0;
-    const uint64_t restOfSector = kSectorSize - pos % kSectorSize;
     const auto fill =
-        static_cast<size_t>(std::min<uint64_t>({restOfSector, room, m_dataEnd - pos}));
+        static_cast<size_t>(std::min<uint64_t>({RestOfSector(pos), room, m_dataEnd - pos}));
     std::memset(out, m_replaceData, fill);
-    const uint64_t sector = pos / kSectorSize;
+    const uint64_t sector = pos / m_sectorSize;
     if (sector != m_lastBadSector) {
         ++m_badSectors;
         m_lastBadSector = sector;

@@ -2,10 +2,15 @@
 // down to the sectors that really fail: a read that fails is repeated one
 // sector at a time, and after a short read or an unreadable sector the
 // reader feels its way on one sector at a time until data comes again.
-// Each unreadable sector thus costs about one failing read; it is filled
-// with the replace byte and counted once.
+// Narrowing reads bypass the system's cache, which would fail a whole page
+// or read-ahead group for one bad sector; a disk that has failed once is
+// read past the cache in pieces from then on. Each unreadable sector thus
+// costs about one failing read; it is filled with the replace byte and
+// counted once. A source that goes away or shrinks is a failure, not a
+// stretch of unreadable sectors.
 #pragma once
 
+#include "UncachedReader.h"
 #include "classlib/File.h"
 
 #include <cstdint>
@@ -15,19 +20,24 @@ namespace vorlik {
 
 class CFileEx : public CFile {
   public:
-    static constexpr uint64_t kSectorSize = 512;
-
     bool Open(const std::u16string& path, os::OpenMode mode, CFileException* error) override;
+    void Close();
+    void Abort() noexcept;
     uint64_t Seek(int64_t offset, int origin);
     uint64_t GetPosition() const { return m_position; }
     // Disks and volumes are measured through the engine's size queries;
     // 0 when they cannot be measured.
     uint64_t GetLength() const;
     // Places up to `count` source bytes from the position on at the start of
-    // the buffer; fewer only at the end of the source. Raises nothing but
-    // the abort signal, when the stop question says stop.
+    // the buffer; fewer only at the end of the source. Raises the abort
+    // signal when the stop question says stop, and CSourceFailure when the
+    // source went away or shrank.
     size_t Read(void* buffer, size_t count);
+    // One read, past the cache while a narrowing read asks for it.
+    bool ReadAt(void* buffer, size_t count, uint64_t offset, size_t& got) override;
     bool IsPhysicalDrive() const;
+    // The unit in which unreadable data is filled and counted.
+    uint32_t GetSectorSize() const { return m_sectorSize; }
 
     void SetReplaceData(uint8_t value) { m_replaceData = value; }
     uint64_t GetBadSectors() const { return m_badSectors; }
@@ -41,17 +51,43 @@ class CFileEx : public CFile {
     [[noreturn]] void UnlockRange(uint64_t position, uint64_t count) const;
 
   private:
+    struct Attempt {
+        size_t count;
+        bool uncached;
+    };
+    Attempt Plan(uint64_t pos, uint64_t end, uint64_t sectorWiseUntil) const;
+    uint64_t RestOfSector(uint64_t pos) const;
+    void Readable(uint64_t pos, size_t got);
     // Fills the unreadable rest of the sector at `pos`, at most `room` bytes.
     size_t FillUnreadable(unsigned char* out, uint64_t pos, size_t room);
+    // After a failing read: raises when the source went away or shrank.
+    void CheckPresence() const;
+    // A source that ends before its length went away or shrank.
+    void CheckEarlyEnd(uint64_t pos) const;
+    // A long unreadable stretch may be a medium that is gone: a sector that
+    // read well before tells.
+    void ProbeIfLongUnreadable();
     void AskStop() const;
 
     uint64_t m_position = 0;
     uint64_t m_dataEnd = 0; // where the source's bytes end; 0 when unknown
+    uint32_t m_sectorSize = 512;
+    bool m_isDevice = false;
     uint8_t m_replaceData = 0;
     uint64_t m_badSectors = 0;
     uint64_t m_lastBadSector = UINT64_MAX;
     // The last read came short or failed: the next one reads a single sector.
     bool m_sectorWise = false;
+    // A disk that failed a read once is read past the cache from then on.
+    bool m_failedOnce = false;
+    UncachedReader m_uncached;
+    bool m_readUncached = false;
+    int m_lastReadError = 0;
+    uint64_t m_readEnd = 0;             // end of the last readable data
+    uint64_t m_goodSector = UINT64_MAX; // a sector that read well
+    uint64_t m_unreadableRun = 0;       // unreadable bytes since the last readable ones
+    uint64_t m_nextProbe = 0;           // run length at which to probe next
+    uint64_t m_probeStep = 0;
     std::function<bool()> m_stopQuestion;
 };
 

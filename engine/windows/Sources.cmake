@@ -2,6 +2,7 @@
 # by ordinal only and depends on no compiler runtime DLL.
 set(VORLIK_OS_SOURCES
     windows/DeviceControl.cpp
+    windows/FailingMedia.cpp
     windows/Files.cpp
     windows/PageCache.cpp
     windows/PathKinds.cpp

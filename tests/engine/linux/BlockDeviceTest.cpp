@@ -178,7 +178,10 @@ TEST_F(BlockDevice, ImageLargerThanTheDiskReportsDiskFull) {
 
     const std::string text =
         "Error 2: General error. Disk full while accessing " + disk.Device() + ".";
-    EXPECT_EQ(job.Text(JOBMSG_LOG_TEXT), text);
+    // The count stops where the disk ended, and the log says where that was.
+    EXPECT_EQ(job.Texts(JOBMSG_LOG_TEXT),
+              (std::vector<std::string>{text, "The write to " + disk.Device() +
+                                                  " failed at byte offset 4194304."}));
     EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), 4 * kMiB);
 }
 

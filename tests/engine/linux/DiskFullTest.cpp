@@ -29,19 +29,18 @@ TEST(DiskFull, DestinationFillsUp) {
 
     const std::string text =
         "Error 2: General error. Disk full while accessing " + destination.string() + ".";
-    EXPECT_EQ(job.Text(JOBMSG_LOG_TEXT), text);
     EXPECT_EQ(job.Text(JOBMSG_MESSAGE_BOX), text);
-    EXPECT_EQ(job.Count(JOBMSG_LOG_TEXT), 1u);
     // The transfers that fitted are kept, byte for byte.
     const auto image = ReadFileBytes(destination);
     ASSERT_GE(image.size(), 512u * 1024u);
     for (size_t i = 0; i < image.size(); ++i)
         ASSERT_EQ(image[i], PatternByte(i)) << "at " << i;
-    // The count covers the transfers written whole; a cut last one stays too.
-    const uint64_t total = job.Value(JOBMSG_TOTAL_BYTES);
-    EXPECT_GE(total, 512u * 1024u);
-    EXPECT_EQ(total % (512u * 1024u), 0u);
-    EXPECT_LE(total, image.size());
+    // The count is what the file took, up to the byte where writing failed.
+    EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), image.size());
+    EXPECT_EQ(job.Texts(JOBMSG_LOG_TEXT),
+              (std::vector<std::string>{text, "The write to " + destination.string() +
+                                                  " failed at byte offset " +
+                                                  std::to_string(image.size()) + "."}));
 }
 
 } // namespace

@@ -148,10 +148,18 @@ TEST(FifoDestination, AReaderThatLeavesFailsTheJob) {
     EXPECT_GT(::read(reader, chunk.data(), chunk.size()), 0);
     ::close(reader);
 
-    EXPECT_EQ(result.get(), 0); // not even the first transfer got through
-    EXPECT_EQ(job.Text(JOBMSG_LOG_TEXT),
-              "Error 2: General error. An unknown error occurred while accessing " + fifo.string() +
-                  ".");
+    // The pipe took part of the first transfer before the reader left: the
+    // count says how much, and the log where writing failed.
+    EXPECT_EQ(result.get(), 1);
+    const uint64_t taken = job.Value(JOBMSG_TOTAL_BYTES);
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, 512u * 1024u);
+    EXPECT_EQ(job.Texts(JOBMSG_LOG_TEXT),
+              (std::vector<std::string>{
+                  "Error 2: General error. An unknown error occurred while accessing " +
+                      fifo.string() + ".",
+                  "The write to " + fifo.string() + " failed at byte offset " +
+                      std::to_string(taken) + "."}));
 }
 
 } // namespace

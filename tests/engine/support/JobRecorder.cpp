@@ -92,6 +92,15 @@ std::string JobRecorder::Text(uintptr_t code) const {
     return "<none>";
 }
 
+std::vector<std::string> JobRecorder::Texts(uintptr_t code) const {
+    std::vector<std::string> texts;
+    for (const JobMessage& message : messages) {
+        if (message.code == code)
+            texts.push_back(message.text);
+    }
+    return texts;
+}
+
 std::vector<uint64_t> JobRecorder::LoopProgress() const {
     std::vector<uint64_t> percents;
     for (size_t i = 0; i + 1 < messages.size(); ++i) {

@@ -37,6 +37,8 @@ class JobRecorder {
     // The value or text of the last message with this code.
     uint64_t Value(uintptr_t code) const;
     std::string Text(uintptr_t code) const;
+    // Every text sent with this code, in order.
+    std::vector<std::string> Texts(uintptr_t code) const;
     // Percents of the progress reports sent from the copy loop.
     std::vector<uint64_t> LoopProgress() const;
 

@@ -4,7 +4,8 @@
 // the next read fails at the stretch, as a failing medium behind FUSE does.
 // A failing read takes FAULTY_DELAY_US microseconds, as on a medium that
 // tries hard before it gives up; the file failed_reads tells how many
-// reads have failed so far. The folder locked is listed but cannot be
+// reads have failed so far. SIGUSR1 makes every later read of disk.img
+// fail, as when a disk's controller gives up. The folder locked is listed but cannot be
 // opened (EACCES), as a folder that even root may not read.
 //
 //   FAULTY_SIZE=<bytes> FAULTY_BAD=<begin>-<end>,... FAULTY_DELAY_US=<us>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,7 @@ uint64_t fileSize = 0;
 std::vector<Stretch> unreadable;
 std::chrono::microseconds failingReadDelay{0};
 std::atomic<uint64_t> failedReads{0};
+volatile sig_atomic_t everyReadFails = 0;
 
 void ReadConfig() {
     const char* size = std::getenv("FAULTY_SIZE");
@@ -119,6 +122,8 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     if (begin >= fileSize)
         return 0;
     uint64_t end = std::min<uint64_t>(begin + size, fileSize);
+    if (everyReadFails)
+        return Fail();
     for (const Stretch& s : unreadable) {
         if (begin >= s.begin && begin < s.end)
             return Fail();
@@ -134,6 +139,9 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
 
 int main(int argc, char* argv[]) {
     ReadConfig();
+    struct sigaction failAll {};
+    failAll.sa_handler = [](int) { everyReadFails = 1; };
+    sigaction(SIGUSR1, &failAll, nullptr);
     fuse_operations operations{};
     operations.getattr = GetAttr;
     operations.readdir = ReadDir;

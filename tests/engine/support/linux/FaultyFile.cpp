@@ -76,6 +76,21 @@ void FaultyFile::Resume() {
         m_stalled = false;
 }
 
+void FaultyFile::Kill() {
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    m_stalled = false;
+}
+
+void FaultyFile::FailEveryRead() {
+    if (m_pid > 0)
+        ::kill(m_pid, SIGUSR1);
+}
+
 // Lazily: a program that was stuck in the file system may still hold a
 // folder open while it ends.
 FaultyFile::~FaultyFile() {

@@ -35,6 +35,11 @@ class FaultyFile {
     // as on a stalled network or FUSE mount, until Resume.
     void Stall();
     void Resume();
+    // Ends the file system's program, as when the medium behind it is gone:
+    // later calls fail with ENOTCONN.
+    void Kill();
+    // Every later read of the file fails, as when a disk stops answering.
+    void FailEveryRead();
 
   private:
     std::filesystem::path m_mountPoint;

@@ -24,6 +24,14 @@ LoopDisk::LoopDisk(const fs::path& backingFile, uint64_t size, const std::string
         RunCommand("partx -a " + Quote(m_device));
 }
 
+LoopDisk::LoopDisk(const fs::path& existingFile, const std::string& losetupOptions)
+    : m_backing(existingFile) {
+    std::string device =
+        MustRun("losetup -f --show " + losetupOptions + " " + Quote(m_backing.string()));
+    device.erase(device.find_last_not_of("\n ") + 1);
+    m_device = device;
+}
+
 LoopDisk::~LoopDisk() {
     UnmountAll();
     RunCommand("partx -d " + Quote(m_device));

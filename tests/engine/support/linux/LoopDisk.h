@@ -13,6 +13,9 @@ class LoopDisk {
   public:
     // `layout` is an sfdisk script ("label: dos\n,4M,L\n..."); empty for none.
     LoopDisk(const std::filesystem::path& backingFile, uint64_t size, const std::string& layout);
+    // Attaches an existing file as it is, with further losetup options
+    // ("--direct-io=on --sector-size 4096").
+    LoopDisk(const std::filesystem::path& existingFile, const std::string& losetupOptions);
     ~LoopDisk();
     LoopDisk(const LoopDisk&) = delete;
     LoopDisk& operator=(const LoopDisk&) = delete;
