@@ -67,9 +67,10 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t co
 } // namespace
 
 JobReport RunEngineJob(Console& console, const QString& phase, const QString& source,
-                       const QString& destination, uint8_t replaceByte, uint64_t expectedBytes) {
+                       const QString& destination, uint8_t replaceByte, uint64_t expectedBytes,
+                       bool unreadableFails) {
     JobState job{console, Progress(console, phase, expectedBytes), {}};
-    job.report.outcome.Begin(expectedBytes);
+    job.report.outcome.Begin(expectedBytes, unreadableFails);
     const TOptionsStruct options{replaceByte};
     const std::u16string src = source.toStdU16String();
     const std::u16string dst = destination.toStdU16String();

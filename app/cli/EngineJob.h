@@ -16,6 +16,7 @@ struct JobReport {
 };
 
 // `phase` is "clone" or "restore"; `expectedBytes` the source size, 0 when
-// unknown.
+// unknown; `unreadableFails` makes filled unreadable sectors a failure.
 JobReport RunEngineJob(Console& console, const QString& phase, const QString& source,
-                       const QString& destination, uint8_t replaceByte, uint64_t expectedBytes);
+                       const QString& destination, uint8_t replaceByte, uint64_t expectedBytes,
+                       bool unreadableFails = false);

@@ -15,7 +15,7 @@ ExitStatus JobStatus(const JobReport& job) {
 }
 
 void RecordJob(CommandResult& result, const JobReport& job) {
-    result.Set("bytesWritten", static_cast<qint64>(job.outcome.totalBytes));
+    result.Set("bytesWritten", static_cast<qint64>(job.outcome.ReceivedBytes()));
     result.Set("expectedBytes", static_cast<qint64>(job.outcome.expectedBytes));
     result.Set("unreadableSectors", static_cast<qint64>(job.badSectors));
 }

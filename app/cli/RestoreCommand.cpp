@@ -30,6 +30,8 @@ ExitStatus ReportRestore(Console& console, const JobReport& job, const QString& 
         console.Error(kUserAbortsRestore);
     } else {
         console.Error(QString(kFailToRestore).arg(target));
+        if (job.badSectors > 0)
+            console.Error(UnreadableImageText(job.badSectors));
         // The engine refuses a target it cannot lock without a text of its own.
         if (job.outcome.totalBytes == 0 && !job.outcome.failureReported &&
             job.outcome.expectedBytes > 0)
@@ -62,6 +64,9 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     if (const QString inUse = RestoreTargetInUse(target->displayName, target->device);
         !inUse.isEmpty())
         return result.Fail(inUse);
+    if (const QString tooSmall = RestoreSizeRefusal(target->displayName, target->device, image);
+        !tooSmall.isEmpty())
+        return result.Fail(tooSmall);
     if (!console.Ask(RestoreOverwriteQuestion())) {
         console.Error(RestoreDeclinedText(target->displayName));
         return result.End(ExitStatus::Refused);
@@ -70,7 +75,7 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     const uint64_t expected = static_cast<uint64_t>(GetSrcSize(list, image));
     stop_signals::Install();
     const JobReport job = RunEngineJob(console, QStringLiteral("restore"), image, target->device,
-                                       request.replaceByte, expected);
+                                       request.replaceByte, expected, true);
     RecordJob(result, job);
     const ExitStatus status = ReportRestore(console, job, image, target->displayName);
     if (status != ExitStatus::Success || !request.verify)

@@ -13,9 +13,14 @@ struct JobOutcome {
     uint64_t totalBytes = 0;      // bytes written, as reported at the end
     uint64_t expectedBytes = 0;   // the source size the log header shows; 0 when unknown
     bool stopRequested = false;   // the user asked the job to stop
+    uint64_t badSectors = 0;      // unreadable source sectors, filled with the replace byte
+    uint64_t lastBytesDone = 0;   // the last running count of bytes written
+    // A restore: filler bytes written onto a disk in place of the image's
+    // data make the run a failure. A clone keeps its image, counted.
+    bool unreadableFails = false;
 
     // Forgets the previous job; `expected` is the source size, 0 when unknown.
-    void Begin(uint64_t expected);
+    void Begin(uint64_t expected, bool unreadableIsFailure = false);
     // Takes note of one engine message while its parameter is valid; codes
     // that do not bear on the verdict are ignored.
     void Note(uintptr_t msg, uintptr_t param);
@@ -23,4 +28,7 @@ struct JobOutcome {
     // stop, is a failure whatever the engine returned. Unreadable sectors
     // are filled and counted, so they do not shorten the total.
     bool Succeeded() const;
+    // What the destination received: the total, or after a stop (whose
+    // total is 0) the last count.
+    uint64_t ReceivedBytes() const;
 };

@@ -42,6 +42,11 @@ void TMainForm::btnRestoreClick() {
             Messages().Error(this, inUse);
             return;
         }
+        if (const QString tooSmall = RestoreSizeRefusal(target, device, source);
+            !tooSmall.isEmpty()) {
+            Messages().Error(this, tooSmall);
+            return;
+        }
     }
     StartRestore(source, target);
 }
@@ -102,7 +107,9 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
         std::unique_ptr<QDialog> form(CreateResultForm(text));
         Messages().ShowModal(form.get());
     } else {
-        const QString text = tr(kFailToRestore).arg(target);
+        QString text = tr(kFailToRestore).arg(target);
+        if (FJobOutcome.badSectors > 0)
+            text += u'\n' + UnreadableImageText(FJobOutcome.badSectors);
         AppendLog(text);
         Messages().Information(this, text);
     }

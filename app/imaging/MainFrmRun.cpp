@@ -54,7 +54,8 @@ bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
         AppendLog(kSeparatorLine);
         return false;
     }
-    FJobOutcome.Begin(GetSrcSize(srcFile)); // the size the log header shows
+    // The size the log header shows; a restore fails on filler it wrote.
+    FJobOutcome.Begin(GetSrcSize(srcFile), !FDstIsImageFile);
     FJobStarted = true;
     FBytesReceived = 0;
     FStartProcessTime = QDateTime::currentDateTime();

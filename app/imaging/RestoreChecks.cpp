@@ -1,10 +1,13 @@
 #include "RestoreChecks.h"
 
 #include "SpecConsts.h"
+#include "SpecUtils.h"
+#include "framework/SizeText.h"
 #include "framework/host/DeviceDetails.h"
 #include "framework/host/HostQueries.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QObject>
 
 bool ImageFileExists(const QString& imageFile) {
@@ -28,6 +31,24 @@ QString RestoreTargetInUse(const QString& targetName, const QString& device) {
     if (host::IsHeldByAnother(device))
         return QObject::tr(kTargetHeld).arg(targetName, device);
     return {};
+}
+
+QString RestoreSizeRefusal(const QString& targetName, const QString& device,
+                           const QString& imageFile) {
+    const auto image = static_cast<uint64_t>(QFileInfo(imageFile).size());
+    const uint64_t capacity = DeviceCapacity(device);
+    if (capacity == 0 || image <= capacity)
+        return {};
+    const QLocale locale;
+    return QObject::tr(kTargetTooSmall)
+        .arg(targetName, locale.toString(static_cast<qulonglong>(image)),
+             FormatSize(static_cast<int64_t>(image)),
+             locale.toString(static_cast<qulonglong>(capacity)),
+             FormatSize(static_cast<int64_t>(capacity)));
+}
+
+QString UnreadableImageText(uint64_t sectors) {
+    return QObject::tr(kUnreadableImage).arg(sectors);
 }
 
 QString RestoreOverwriteQuestion() {

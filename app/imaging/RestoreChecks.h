@@ -18,6 +18,16 @@ QString RestoreInputRefusal(const QString& imageFile, const QString& target);
 // the user chose, `device` the path the engine opens.
 QString RestoreTargetInUse(const QString& targetName, const QString& device);
 
+// The refusal of an image larger than its target, or empty text (also when
+// the target cannot be measured): the disk would be overwritten whole
+// before the restore failed with a full disk.
+QString RestoreSizeRefusal(const QString& targetName, const QString& device,
+                           const QString& imageFile);
+
+// What a restore says of image sectors it could not read: the disk holds
+// filler there.
+QString UnreadableImageText(uint64_t sectors);
+
 // The question every restore asks before the target is overwritten; only
 // the answer Yes lets it go on.
 QString RestoreOverwriteQuestion();

@@ -63,6 +63,12 @@ inline constexpr char kTargetMounted[] =
     "'%1' is in use: %2 is mounted on %3. Unmount it before restoring onto it.";
 inline constexpr char kTargetHeld[] =
     "'%1' is in use: another program holds %2. Close that program before restoring onto it.";
+inline constexpr char kTargetTooSmall[] =
+    "'%1' is too small for this image: the image file holds %2 bytes (%3), the drive or disk %4 "
+    "bytes (%5). Nothing was written.";
+inline constexpr char kUnreadableImage[] =
+    "%1 sector(s) of the image file could not be read: the drive or disk holds filler bytes "
+    "there, not the image's data.";
 inline constexpr char kRestoreDeclined[] = "Abort restoring onto '%1': nothing was written.";
 inline constexpr char kLogRestoreStart[] = "Start restore process ...";
 inline constexpr char kLogRestoreSource[] = "Source image file: '%1'; Total size: %2 bytes";

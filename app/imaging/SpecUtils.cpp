@@ -94,15 +94,19 @@ QString GetBareDisplayName(const QString& text) {
 
 int64_t GetSrcSize(const TDriveList& list, const QString& srcFile) {
     const QString internal = list.GetInternalName(GetBareDisplayName(srcFile));
-    if (internal.isEmpty())
+    if (internal.isEmpty() || host::DevicePathKind(internal) == host::PathKind::File)
         return FileSize(srcFile);
-    switch (host::DevicePathKind(internal)) {
+    return static_cast<int64_t>(DeviceCapacity(internal));
+}
+
+uint64_t DeviceCapacity(const QString& device) {
+    switch (host::DevicePathKind(device)) {
     case host::PathKind::WholeDisk:
-        return static_cast<int64_t>(DiskSize(host::DeviceHandle(internal)).value_or(0));
+        return DiskSize(host::DeviceHandle(device)).value_or(0);
     case host::PathKind::Volume:
-        return static_cast<int64_t>(VolumeSize(host::VolumeSizeRoot(internal)).value_or(0));
+        return VolumeSize(host::VolumeSizeRoot(device)).value_or(0);
     case host::PathKind::File:
         break;
     }
-    return FileSize(srcFile);
+    return 0;
 }

@@ -20,3 +20,7 @@ QString GetBareDisplayName(const QString& text);
 // Bytes of the drive or disk that the text names, through the engine, or
 // of the file of that name; 0 when it cannot be measured.
 int64_t GetSrcSize(const TDriveList& list, const QString& srcFile);
+
+// Bytes of the drive or disk at the path the engine opens, through the
+// engine; 0 when it cannot be measured or the path names no device.
+uint64_t DeviceCapacity(const QString& device);

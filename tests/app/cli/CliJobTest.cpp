@@ -14,7 +14,9 @@
 #include <QMap>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -96,6 +98,7 @@ TEST_F(CliJob, RefusalsSayWhyEndWithTheirStatusAndWriteNothing) {
     const QString targetSha = Sha256Of(targetBytes);
     testsupport::WritePatternFile(m_dir / "small.img", 1 << 20);
     testsupport::WritePatternFile(m_dir / "existing.img", 4096);
+    testsupport::WritePatternFile(m_dir / "large.img", kDiskSize + 512);
     const QString existingSha = Sha256Of((m_dir / "existing.img").string());
     const QString fresh = Q(m_dir / "fresh.img");
     struct Case {
@@ -141,6 +144,11 @@ TEST_F(CliJob, RefusalsSayWhyEndWithTheirStatusAndWriteNothing) {
          {},
          1,
          "'none.img' does not exist! Please select an existing image file!"},
+        {"restore of an image larger than the disk",
+         {"restore", Q(m_dir / "large.img"), Q(target->Device()), "--yes"},
+         {},
+         1,
+         "is too small for this image: the image file holds"},
         {"restore onto a mounted disk",
          {"restore", Q(m_dir / "small.img"), Q(source->Device()), "--yes"},
          {},
@@ -187,30 +195,78 @@ TEST_F(CliJob, AQuestionOnATerminalTakesTheTypedAnswer) {
 }
 
 TEST_F(CliJob, AJobThatBreaksOffFailsWithTheEnginesText) {
-    // An image larger than its target: the write past the disk's end fails.
-    testsupport::WritePatternFile(m_dir / "large.img", 2 * kDiskSize);
-    const auto target = BlankDisk("target.img");
-    const CliRun restore = RunCli(
-        {"restore", Q(m_dir / "large.img"), Q(target->Device()), "--yes", "--verify", "--json"});
-    EXPECT_EQ(restore.status, 1);
-    EXPECT_TRUE(restore.err.contains("Error 2: General error.")) << restore.err;
-    EXPECT_TRUE(restore.err.contains("Fail to restore image data to")) << restore.err;
-    EXPECT_EQ(restore.Result()["status"].toString(), "failure");
-    EXPECT_FALSE(restore.Result().contains("verify"));
-
-    // A full disk under the image.
+    // A full disk under the image: the count stops where the image ends,
+    // and the text says where writing failed.
     const auto source = PatternDisk("source.img");
     testsupport::SmallTmpfs full(m_dir / "full", "4m");
     ASSERT_TRUE(full.Mounted());
+    const fs::path image = m_dir / "full" / "x.img";
     const CliRun clone =
-        RunCli({"clone", Q(source->Device()), Q(m_dir / "full" / "x.img"), "--yes"});
+        RunCli({"clone", Q(source->Device()), Q(image), "--yes", "--verify", "--json"});
     EXPECT_EQ(clone.status, 1);
     EXPECT_TRUE(clone.err.contains("Disk full while accessing")) << clone.err;
     EXPECT_TRUE(clone.err.contains("Fail to clone")) << clone.err;
     EXPECT_TRUE(clone.err.contains("0 bad source sectors encountered.")) << clone.err;
+    const auto size = static_cast<qint64>(fs::file_size(image));
+    EXPECT_TRUE(clone.err.contains("failed at byte offset " + QString::number(size) + "."))
+        << clone.err;
+    EXPECT_EQ(clone.Result()["status"].toString(), "failure");
+    EXPECT_EQ(clone.Result()["bytesWritten"].toInteger(), size);
+    EXPECT_FALSE(clone.Result().contains("verify"));
 }
 
-TEST_F(CliJob, UnreadableSectorsAreFilledCountedAndSkipTheCheck) {
+// A disk whose medium goes away mid-clone: the job fails saying so, instead
+// of filling the rest of the image as unreadable sectors.
+TEST_F(CliJob, ADiskThatStopsAnsweringFailsTheClone) {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    // A slow unreadable stretch holds the clone while the medium goes.
+    testsupport::FaultyFile backing(m_dir / "fuse", 16 << 20, {{4 << 20, (4 << 20) + 64 * 512}},
+                                    std::chrono::milliseconds(20));
+    if (!backing.Failure().empty())
+        GTEST_SKIP() << backing.Failure();
+    LoopDisk disk(backing.File(), "--direct-io=on");
+    std::thread pull([&] {
+        while (backing.FailedReads() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        backing.Kill();
+    });
+
+    const CliRun run = RunCli({"clone", Q(disk.Device()), Q(m_dir / "x.img"), "--yes", "--json"});
+    pull.join();
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.err.contains("The source " + Q(disk.Device()) + " disappeared after"))
+        << run.err;
+    EXPECT_TRUE(run.err.contains("Fail to clone")) << run.err;
+    EXPECT_EQ(run.Result()["status"].toString(), "failure");
+}
+
+// A clone keeps what a failing disk gave, filled and counted.
+TEST_F(CliJob, UnreadableSectorsOfADiskAreFilledCountedAndSkipTheCheck) {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    testsupport::FaultyFile backing(m_dir / "fuse", 4 << 20, {{1 << 20, (1 << 20) + 1024}});
+    if (!backing.Failure().empty())
+        GTEST_SKIP() << backing.Failure();
+    LoopDisk disk(backing.File(), "--direct-io=on");
+    const fs::path image = m_dir / "x.img";
+
+    const CliRun run = RunCli(
+        {"clone", Q(disk.Device()), Q(image), "--yes", "--verify", "--replace-byte", "0xA5"});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.contains("2 bad source sectors encountered.")) << run.out;
+    EXPECT_TRUE(run.out.contains("Verification skipped: 2 unreadable sector(s)")) << run.out;
+    const auto bytes = testsupport::ReadFileBytes(image);
+    ASSERT_EQ(bytes.size(), 4u << 20);
+    EXPECT_EQ(bytes[(1 << 20) + 10], 0xA5);
+    EXPECT_EQ(bytes[(1 << 20) + 1024], testsupport::PatternByte((1 << 20) + 1024));
+}
+
+// A restore that wrote filler onto the disk where the image could not be
+// read has not restored the image.
+TEST_F(CliJob, UnreadableSectorsOfAnImageFailTheRestore) {
     if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
         GTEST_SKIP() << why;
     testsupport::FaultyFile image(m_dir / "fuse", 4 << 20, {{1 << 20, (1 << 20) + 1024}});
@@ -219,14 +275,16 @@ TEST_F(CliJob, UnreadableSectorsAreFilledCountedAndSkipTheCheck) {
     const auto target = BlankDisk("target.img", 8 << 20);
 
     const CliRun run = RunCli({"restore", Q(image.File()), Q(target->Device()), "--yes", "--verify",
-                               "--replace-byte", "0xA5"});
+                               "--replace-byte", "0xA5", "--json"});
 
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.contains("2 bad source sectors encountered.")) << run.out;
-    EXPECT_TRUE(run.out.contains("Verification skipped: 2 unreadable sector(s)")) << run.out;
-    const auto bytes = testsupport::ReadFileBytes(target->BackingFile());
-    EXPECT_EQ(bytes[(1 << 20) + 10], 0xA5);
-    EXPECT_EQ(bytes[10], testsupport::PatternByte(10));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.err.contains("Fail to restore image data to")) << run.err;
+    EXPECT_TRUE(run.err.contains("2 sector(s) of the image file could not be read: the drive or "
+                                 "disk holds filler bytes there, not the image's data."))
+        << run.err;
+    EXPECT_EQ(run.Result()["status"].toString(), "failure");
+    EXPECT_EQ(run.Result()["unreadableSectors"].toInteger(), 2);
+    EXPECT_FALSE(run.Result().contains("verify"));
 }
 
 } // namespace

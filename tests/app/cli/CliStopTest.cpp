@@ -71,6 +71,12 @@ TEST_P(CliStop, ASignalMidJobStopsItAndReleasesTheTarget) {
     const QJsonObject result = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
     EXPECT_EQ(result["status"].toString(), "stopped");
     EXPECT_EQ(result["exitStatus"].toInt(), 4);
+    // The count is what the target received before the stop, not 0.
+    const qint64 received = result["bytesWritten"].toInteger();
+    EXPECT_GT(received, 0);
+    EXPECT_LT(received, static_cast<qint64>(kLarge));
+    EXPECT_TRUE(
+        SameBytes((dir / "large.img").string(), target.Device(), static_cast<uint64_t>(received)));
     EXPECT_TRUE(QString::fromLocal8Bit(cli.readAllStandardError())
                     .contains("User aborts the restore process"));
     EXPECT_EQ(ProcessesNaming(Q(dir / "large.img")), 0);

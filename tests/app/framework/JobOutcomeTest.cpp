@@ -71,6 +71,37 @@ TEST(JobOutcome, BeginForgetsThePreviousJob) {
     EXPECT_FALSE(outcome.stopRequested);
 }
 
+// Filler written onto a disk in place of the image's data fails a restore;
+// a clone keeps its counted image.
+TEST(JobOutcome, UnreadableSectorsFailOnlyWhereTheyCountAsFailure) {
+    for (const bool restore : {false, true}) {
+        JobOutcome outcome;
+        outcome.Begin(4096, restore);
+        const uint64_t total = 4096;
+        const uint64_t badSectors = 2;
+        outcome.Note(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total));
+        outcome.Note(JOBMSG_BAD_SECTORS, reinterpret_cast<uintptr_t>(&badSectors));
+        outcome.engineResult = 1;
+
+        EXPECT_EQ(outcome.badSectors, 2u);
+        EXPECT_EQ(outcome.Succeeded(), !restore) << (restore ? "restore" : "clone");
+    }
+}
+
+// After a stop the total is 0 by contract: what the destination received is
+// the last count the engine sent.
+TEST(JobOutcome, ReceivedBytesAfterAStopIsTheLastCount) {
+    JobOutcome outcome;
+    outcome.Begin(8192);
+    const uint64_t counts[] = {1024, 3072};
+    for (const uint64_t& count : counts)
+        outcome.Note(JOBMSG_BYTES_DONE, reinterpret_cast<uintptr_t>(&count));
+    const uint64_t total = 0;
+    outcome.Note(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total));
+
+    EXPECT_EQ(outcome.ReceivedBytes(), 3072u);
+}
+
 TEST(JobOutcome, ProgressAndBadSectorsLeaveTheVerdictAlone) {
     JobOutcome outcome;
     outcome.Begin(4096);

@@ -1,11 +1,12 @@
 // Restore runs of the real main window onto loop disks the tests attach:
 // the disk afterwards, its partition nodes, the log, the questions, a
-// mounted target, a stop click, closing the window mid-run and an image
-// larger than the disk.
+// mounted target, a stop click, closing the window mid-run, an image
+// larger than the disk and an image that cannot be read whole.
 #include "../RestoreWindowFixture.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
+#include "FaultyFile.h"
 #include "LogText.h"
 #include "LoopDisk.h"
 #include "QtPrinters.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -333,24 +335,51 @@ TEST_F(RestoreRun, ImagePathWithMarkupIsShownAndLoggedAsText) {
     }
 }
 
-// The engine returns 1 once anything was written: the cut-off write at the
-// disk's end must still read as a failure.
-TEST_F(RestoreRun, ImageLargerThanTheDiskFails) {
+// A disk smaller than the image would be overwritten whole before the
+// restore failed: it is refused before the question, with both sizes.
+TEST_F(RestoreRun, ImageLargerThanTheDiskIsRefusedBeforeTheQuestion) {
     const QString image = MakeImage("large.img", 24 * kMiB, "label: dos\n,20M,L\n");
     const QString target = ChooseTarget(16 * kMiB, "");
+    const std::string before = DeviceBytes(16 * kMiB);
     SetImage(image);
+    const PageState idle = State();
 
     Click("btnRestore");
 
-    const QString failed = "Fail to restore image data to '" + target + "'!";
-    const QStringList shown = messages.Texts("information");
-    ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
-    EXPECT_TRUE(shown[0].startsWith("Error ")) << shown[0].toStdString();
-    EXPECT_EQ(shown[1], failed);
-    EXPECT_TRUE(messages.Texts("window").isEmpty()) << "a cut restore was called a success";
-    EXPECT_EQ(form->LogLines().last(), failed);
-    const QString count = Child<QLabel>("labCurStatInfo")->text();
-    EXPECT_FALSE(count.startsWith("0.00 KB")) << count.toStdString();
+    EXPECT_TRUE(messages.Texts("confirm").isEmpty()) << "Warning 6 was asked";
+    const QLocale locale;
+    EXPECT_EQ(messages.Texts("error"),
+              QStringList{"'" + target + "' is too small for this image: the image file holds " +
+                          locale.toString(qulonglong{24 * kMiB}) +
+                          " bytes (24.00 MB), the drive or disk " +
+                          locale.toString(qulonglong{16 * kMiB}) +
+                          " bytes (16.00 MB). Nothing was written."});
+    EXPECT_EQ(State(), idle);
+    EXPECT_EQ(DeviceBytes(16 * kMiB), before);
+}
+
+// Filler written onto the disk where the image could not be read is no
+// restored image: the run fails and says how many sectors it could not read.
+TEST_F(RestoreRun, ImageWithUnreadableSectorsFails) {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    testsupport::FaultyFile image(m_dir / "fuse", 4 * kMiB, {{kMiB, kMiB + 1024}});
+    if (!image.Failure().empty())
+        GTEST_SKIP() << image.Failure();
+    const QString target = ChooseTarget(8 * kMiB, "");
+    SetImage(QString::fromStdString(image.File().string()));
+
+    Click("btnRestore");
+
+    const QString failed = "Fail to restore image data to '" + target + "'!\n" +
+                           "2 sector(s) of the image file could not be read: the drive or disk "
+                           "holds filler bytes there, not the image's data.";
+    EXPECT_EQ(messages.Texts("information"), QStringList{failed});
+    EXPECT_TRUE(messages.Texts("window").isEmpty()) << "filler was called a restored image";
+    const QStringList log = form->LogLines();
+    EXPECT_EQ(log.mid(log.size() - 2), failed.split('\n'));
+    EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().startsWith("4.00 MB restored"))
+        << Child<QLabel>("labCurStatInfo")->text().toStdString();
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // A run that breaks off is a failure, although the engine returns 1 once
-// anything was written: a destination that fills up, an output the engine
-// refuses.
+// anything was written: a destination that fills up, a disk that stops
+// answering, an output the engine refuses.
 #include "../CloneWindowFixture.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
+#include "FaultyFile.h"
 #include "LogText.h"
 #include "LoopDisk.h"
 #include "QtPrinters.h"
@@ -15,6 +16,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -59,6 +63,40 @@ TEST_F(RunFailure, CloneOntoAFileSystemThatFillsUpFails) {
     EXPECT_TRUE(messages.Texts("window").isEmpty()) << "a cut image was called a success";
     const QStringList log = form->LogLines();
     EXPECT_EQ(log.mid(log.size() - 2), (QStringList{failed, incomplete}));
+}
+
+// A disk whose medium goes away mid-clone fails the clone, where filling
+// the rest of the image as unreadable sectors would call it a success.
+TEST_F(RunFailure, ADiskThatStopsAnsweringFailsTheClone) {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    // A slow unreadable stretch holds the clone while the medium goes.
+    testsupport::FaultyFile backing(m_dir / "fuse", 16 * kMiB, {{4 * kMiB, 4 * kMiB + 64 * 512}},
+                                    std::chrono::milliseconds(20));
+    if (!backing.Failure().empty())
+        GTEST_SKIP() << backing.Failure();
+    LoopDisk failing(backing.File(), "--direct-io=on");
+    Click("btnSrcRefresh");
+    const QString name =
+        apptest::ChooseDrive(*form, Child<QComboBox>("cmbSrcDrives"), failing.Device());
+    SetOutput(QString::fromStdString((m_dir / "x.img").string()));
+    std::thread pull([&] {
+        while (backing.FailedReads() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        backing.Kill();
+    });
+
+    Click("btnRepair");
+    pull.join();
+
+    const QStringList shown = messages.Texts("information");
+    ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].startsWith("Error 2: General error. The source " +
+                                    QString::fromStdString(failing.Device()) +
+                                    " disappeared after"))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith("Fail to clone '" + name + "'!")) << shown[1].toStdString();
+    EXPECT_TRUE(messages.Texts("window").isEmpty()) << "a vanished disk was called cloned";
 }
 
 TEST_F(RunFailure, FolderAsOutputIsRefusedByTheEngine) {
