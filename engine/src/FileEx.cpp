@@ -104,6 +104,7 @@ size_t CFileEx::Read(void* buffer, size_t count) {
     const uint64_t end = start + count;
     uint64_t pos = start;
     uint64_t sectorWiseUntil = pos; // a failed read's span, narrowed sector by sector
+    bool found = false;             // the narrowing met an unreadable sector
     while (pos < end) {
         const Attempt attempt = Plan(pos, end, sectorWiseUntil);
         size_t got = 0;
@@ -118,6 +119,14 @@ size_t CFileEx::Read(void* buffer, size_t count) {
             }
             Readable(pos, got);
             pos += got;
+            // Once the narrowing has found the failure and data comes again,
+            // the rest of the failed span is read whole: a further bad sector
+            // in it costs one more failing read, where single sectors would
+            // cost a read each for all the good ones.
+            if (found && got == attempt.count) {
+                sectorWiseUntil = pos;
+                found = false;
+            }
             // A short read stops before the end of the source or before
             // unreadable data; a single sector tells which. A disk reads
             // short only where it failed: its cache would fail again there.
@@ -141,6 +150,7 @@ size_t CFileEx::Read(void* buffer, size_t count) {
             break; // failing past the end of the data, or its end is unknown
         pos += filled;
         m_sectorWise = true;
+        found = true;
         m_unreadableRun += filled;
         ProbeIfLongUnreadable();
     }
