@@ -15,7 +15,8 @@ CopyRun::CopyRun(const CCommunicator& channel, const COptions& options, unsigned
 int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destination) {
     const uint8_t start = 0;
     m_channel.Send(JOBMSG_PROGRESS, &start);
-    m_channel.Send(JOBMSG_SOURCE, source.c_str());
+    m_sendWrittenData =
+        m_channel.Send(JOBMSG_SOURCE, source.c_str()) == int32_t{VORLIK_SEND_WRITTEN_DATA};
     if (!m_buffer) {
         ReportFailure(FormatFileError(CMemoryException(), kTextGeneralError));
         return Finish();
@@ -134,6 +135,14 @@ void CopyRun::WriteTransfer(size_t count) {
     Writing([&] { m_destination.Write(m_buffer, count); }, false);
     m_bytesWritten += count;
     Writing([&] { m_cacheWindow.Copied(m_source.GetPosition() - count, writtenAt, count); }, true);
+    SendWrittenData(writtenAt, count);
+}
+
+void CopyRun::SendWrittenData(uint64_t offset, size_t size) {
+    if (!m_sendWrittenData)
+        return;
+    const VorlikWrittenData written{m_buffer, offset, size};
+    m_channel.Send(JOBMSG_WRITTEN_DATA, &written);
 }
 
 bool CopyRun::StopRequested() const {

@@ -33,6 +33,7 @@ class CopyRun {
     // records how far the destination got before it is reported.
     template <typename Step> void Writing(Step step, bool afterWriteback);
     void ReportWriteFailure();
+    void SendWrittenData(uint64_t offset, size_t size);
     bool StopRequested() const;
     void ReportProgress();
     void CleanUp();
@@ -56,6 +57,7 @@ class CopyRun {
     bool m_targetLocked = false;
     bool m_stopped = false;
     bool m_failureReported = false;
+    bool m_sendWrittenData = false; // the caller asked for the bytes it gets
     uint64_t m_bytesWritten = 0;
     uint64_t m_bytesDoneSent = 0;
     // Where writing failed: immediately, or in writeback after the offset.

@@ -30,8 +30,22 @@ enum {
     JOBMSG_TOTAL_BYTES = 1581, /* const uint64_t*: bytes written (0 after a stop) */
     JOBMSG_MESSAGE_BOX = 1724, /* const VorlikChar*: the same text, for a message box */
     JOBMSG_BYTES_DONE = 2224,  /* const uint64_t*: bytes written so far */
-    JOBMSG_BAD_SECTORS = 2225  /* const uint64_t*: unreadable source sectors */
+    JOBMSG_BAD_SECTORS = 2225, /* const uint64_t*: unreadable source sectors */
+    /* const VorlikWrittenData*: the bytes of one transfer, just written; sent
+     * only to a caller that answered JOBMSG_SOURCE with
+     * VORLIK_SEND_WRITTEN_DATA, so callers that do not ask see the messages
+     * above alone. Lets a caller hash what it copies without reading it. */
+    JOBMSG_WRITTEN_DATA = 2226
 };
+
+/* The answer to JOBMSG_SOURCE that asks for JOBMSG_WRITTEN_DATA. */
+#define VORLIK_SEND_WRITTEN_DATA 0x57444154
+
+typedef struct VorlikWrittenData {
+    const void* data; /* valid only during the call */
+    uint64_t offset;  /* where in the destination the bytes went */
+    uint64_t size;
+} VorlikWrittenData;
 
 /* Runs one copy job described by a scrambled record. Returns 1 when at
  * least one byte reached the destination, else 0. */

@@ -86,6 +86,29 @@ TEST(FileCopyProgress, LargeSourceSendsAboutAHundredRisingReports) {
     }
 }
 
+// A caller that asks gets every byte written, in order, besides the usual
+// messages, which are the same as without asking.
+TEST(FileCopyRecord, WrittenBytesComeOnlyToACallerThatAsks) {
+    TempDir dir;
+    const uint64_t size = 3 * kTransfer + 7;
+    WritePatternFile(dir / "source.bin", size);
+    JobRecorder asking;
+    asking.AskForWrittenData();
+
+    EXPECT_EQ(asking.Run(dir / "source.bin", dir / "image.img"), 1);
+
+    const std::vector<uint8_t> source = ReadFileBytes(dir / "source.bin");
+    EXPECT_EQ(asking.written, std::string(source.begin(), source.end()));
+    EXPECT_TRUE(asking.writtenInOrder);
+    EXPECT_EQ(asking.Count(JOBMSG_WRITTEN_DATA), 4u);
+    std::vector<uintptr_t> others;
+    for (const uintptr_t code : asking.Codes()) {
+        if (code != JOBMSG_WRITTEN_DATA)
+            others.push_back(code);
+    }
+    EXPECT_EQ(others, ExpectedCodes(3));
+}
+
 TEST(FileCopyRecord, NullCallbackStillCopies) {
     TempDir dir;
     WritePatternFile(dir / "source.bin", 3 * kTransfer + 7);

@@ -39,14 +39,19 @@ int32_t VORLIK_CALL JobRecorder::Callback(uintptr_t code, uintptr_t param, uintp
                            (self->m_stopWhen && self->m_stopWhen());
         return self->m_stopping ? 1 : 0;
     }
-    if (code == JOBMSG_PROGRESS)
+    if (code == JOBMSG_WRITTEN_DATA) {
+        const auto& piece = *reinterpret_cast<const VorlikWrittenData*>(param);
+        self->writtenInOrder = self->writtenInOrder && piece.offset == self->written.size();
+        self->written.append(static_cast<const char*>(piece.data), piece.size);
+        message.value = piece.size;
+    } else if (code == JOBMSG_PROGRESS)
         message.value = *reinterpret_cast<const uint8_t*>(param);
     else if (IsCount(code))
         message.value = *reinterpret_cast<const uint64_t*>(param);
     else if (IsText(code))
         message.text = Narrow(reinterpret_cast<const char16_t*>(param));
     self->messages.push_back(message);
-    return 0;
+    return code == JOBMSG_SOURCE && self->m_askForWrittenData ? VORLIK_SEND_WRITTEN_DATA : 0;
 }
 
 int32_t JobRecorder::Run(const std::u16string& source, const std::u16string& destination,

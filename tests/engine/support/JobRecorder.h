@@ -26,6 +26,10 @@ class JobRecorder {
     // condition holds.
     void StopWhen(std::function<bool()> condition) { m_stopWhen = std::move(condition); }
 
+    // Answers the source message so that the job sends the bytes it writes;
+    // they are kept in `written`, in the order they came.
+    void AskForWrittenData() { m_askForWrittenData = true; }
+
     int32_t Run(const std::u16string& source, const std::u16string& destination,
                 const TOptionsStruct* options);
     int32_t Run(const std::filesystem::path& source, const std::filesystem::path& destination,
@@ -44,12 +48,15 @@ class JobRecorder {
 
     std::vector<JobMessage> messages;
     std::vector<uintptr_t> callbackContexts;
+    std::string written;
+    bool writtenInOrder = true; // every piece came at the offset where the last ended
 
     static int32_t VORLIK_CALL Callback(uintptr_t code, uintptr_t param, uintptr_t context);
 
   private:
     size_t m_stopAt = 0;
     std::function<bool()> m_stopWhen;
+    bool m_askForWrittenData = false;
     bool m_stopping = false;
     size_t m_queries = 0;
 };
