@@ -2,6 +2,7 @@
 // checks and questions before it and the same engine job.
 #include "Commands.h"
 
+#include "ChecksumFile.h"
 #include "CloneChecks.h"
 #include "CommandResult.h"
 #include "DriveChoice.h"
@@ -15,6 +16,7 @@
 #include "StopSignals.h"
 #include "host/HostQueries.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -44,6 +46,18 @@ ExitStatus ReportClone(Console& console, const JobReport& job, const QString& so
                       : QString(pellin_text::kFailToClone).arg(sourceName));
     console.Error(QStringLiteral("%1 bad source sectors encountered.").arg(badSectors));
     return status;
+}
+
+// The checksum file beside a verified image; a failure to write it costs
+// the image nothing and is only reported.
+void WriteImageChecksum(Console& console, CommandResult& result, const QString& image,
+                        const QString& sha256) {
+    if (const QString failure = WriteChecksumFile(image, sha256); !failure.isEmpty()) {
+        console.Error(failure);
+        return;
+    }
+    console.Say(QStringLiteral("Checksum file: '%1'").arg(ChecksumFilePath(image)));
+    result.Set("checksumFile", ChecksumFilePath(image));
 }
 
 } // namespace
@@ -83,12 +97,18 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
 
     const uint64_t expected = static_cast<uint64_t>(GetSrcSize(list, source->displayName));
     stop_signals::Install();
+    // A checksum file of the image being replaced would no longer tell the truth.
+    QFile::remove(ChecksumFilePath(output));
     const JobReport job = RunEngineJob(console, QStringLiteral("clone"), source->device, output,
-                                       request.replaceByte, expected);
+                                       request.replaceByte, expected, false, request.verify);
     RecordJob(result, job);
     const ExitStatus status = ReportClone(console, job, source->displayName);
     if (status != ExitStatus::Success || !request.verify)
         return result.End(status);
-    return result.End(
-        VerifyAfterJob(console, result, job, source->device, output, MeasuredSize(source->device)));
+    bool checked = false;
+    const ExitStatus verified =
+        VerifyAfterJob(console, result, job, source->device, output, checked);
+    if (checked)
+        WriteImageChecksum(console, result, output, job.copiedSha256);
+    return result.End(verified);
 }

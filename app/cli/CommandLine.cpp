@@ -127,9 +127,13 @@ Commands:
 SOURCE and TARGET are a display name as 'list' shows it, or a device node.
 
 Options:
-  --verify          After the job, read source and destination again, compare
-                    them and print the SHA-256 of the bytes read. Skipped when
-                    the job met unreadable sectors.
+  --verify          After the job, read the destination back from its medium,
+                    compare it with the bytes copied (hashed while they were
+                    copied) and print their SHA-256. Skipped when the job met
+                    unreadable sectors. A clone then writes IMAGE.sha256 beside
+                    the image; a restore first checks the image against its
+                    checksum file (IMAGE.sha256, IMAGE.sha256sum, or a
+                    SHA256SUMS in its folder that names it) when there is one.
   --yes, -y         Answer every question Yes. Without it, questions are asked
                     on the terminal; with no terminal on standard input they are
                     answered No.

@@ -1,9 +1,12 @@
 #include "EngineJob.h"
 
 #include "CallEngineJob.h"
+#include "CopyHasher.h"
 #include "Progress.h"
 #include "StopSignals.h"
 #include "vorlik/Vorlik.h"
+
+#include <optional>
 
 namespace {
 
@@ -11,6 +14,7 @@ struct JobState {
     Console& console;
     Progress progress;
     JobReport report;
+    CopyHasher* hasher = nullptr; // set when the bytes written are hashed
     int percent = 0;
     bool ended = false; // the end-of-job figures have arrived
 };
@@ -33,6 +37,13 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t co
     switch (msg) {
     case JOBMSG_QUERY_ABORT:
         return stop_signals::Requested() ? 1 : 0;
+    case JOBMSG_SOURCE:
+        return job.hasher ? VORLIK_SEND_WRITTEN_DATA : 0;
+    case JOBMSG_WRITTEN_DATA: {
+        const auto& written = *reinterpret_cast<const VorlikWrittenData*>(param);
+        job.hasher->Add(written.data, static_cast<size_t>(written.size), written.offset);
+        break;
+    }
     case JOBMSG_PROGRESS:
         // Within the copy the byte count follows at once and is shown with
         // it; the opening 0 stands alone, and the closing 100 comes after
@@ -58,7 +69,7 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t co
     case JOBMSG_BAD_SECTORS:
         job.report.badSectors = Count(param);
         break;
-    default: // the source text; the message-box copy of a text already shown
+    default: // the message-box copy of a text already shown
         break;
     }
     return 0;
@@ -68,8 +79,11 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t co
 
 JobReport RunEngineJob(Console& console, const QString& phase, const QString& source,
                        const QString& destination, uint8_t replaceByte, uint64_t expectedBytes,
-                       bool unreadableFails) {
+                       bool unreadableFails, bool hashCopy) {
     JobState job{console, Progress(console, phase, expectedBytes), {}};
+    std::optional<CopyHasher> hasher;
+    if (hashCopy)
+        job.hasher = &hasher.emplace();
     job.report.outcome.Begin(expectedBytes, unreadableFails);
     const TOptionsStruct options{replaceByte};
     const std::u16string src = source.toStdU16String();
@@ -79,5 +93,7 @@ JobReport RunEngineJob(Console& console, const QString& phase, const QString& so
     job.progress.Finish();
     job.report.outcome.engineResult = result;
     job.report.outcome.stopRequested = stop_signals::Requested();
+    if (hasher)
+        job.report.copiedSha256 = hasher->Finish();
     return job.report;
 }

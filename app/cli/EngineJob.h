@@ -13,10 +13,12 @@
 struct JobReport {
     JobOutcome outcome;
     uint64_t badSectors = 0;
+    QString copiedSha256; // of the bytes written, when they were hashed
 };
 
 // `phase` is "clone" or "restore"; `expectedBytes` the source size, 0 when
-// unknown; `unreadableFails` makes filled unreadable sectors a failure.
+// unknown; `unreadableFails` makes filled unreadable sectors a failure;
+// `hashCopy` hashes the bytes written, for the check afterwards.
 JobReport RunEngineJob(Console& console, const QString& phase, const QString& source,
                        const QString& destination, uint8_t replaceByte, uint64_t expectedBytes,
-                       bool unreadableFails = false);
+                       bool unreadableFails, bool hashCopy);

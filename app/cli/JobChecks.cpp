@@ -1,12 +1,66 @@
 #include "JobChecks.h"
 
+#include "Progress.h"
+#include "StopSignals.h"
 #include "Verifier.h"
+#include "VerifyTexts.h"
 #include "host/DeviceHandle.h"
 #include "host/HostQueries.h"
 #include "vorlik/Vorlik.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+// The pass's progress on the console; SIGINT and SIGTERM stop it.
+VerifyWatch ConsoleWatch(Progress& progress, uint64_t total) {
+    VerifyWatch watch;
+    watch.stopRequested = [] { return stop_signals::Requested(); };
+    watch.progress = [&progress, total](uint64_t done) {
+        const int percent =
+            total == 0 ? 100 : static_cast<int>(std::min<uint64_t>(100, done * 100 / total));
+        progress.Update(percent, done);
+    };
+    return watch;
+}
+
+ExitStatus Report(Console& console, CommandResult& result, const VerifyResult& check,
+                  const QString& a, const QString& b) {
+    QJsonObject verify{{"bytes", static_cast<qint64>(check.bytes)}};
+    ExitStatus status = ExitStatus::Failure;
+    switch (check.verdict) {
+    case VerifyResult::Verdict::Identical:
+        verify.insert("status", "identical");
+        verify.insert("sha256", check.sha256);
+        console.Say(QStringLiteral("SHA-256 of '%1': %2").arg(a, check.sha256));
+        console.Say(
+            QStringLiteral("'%1' holds the same %2 bytes as '%3'.").arg(b).arg(check.bytes).arg(a));
+        status = ExitStatus::Success;
+        break;
+    case VerifyResult::Verdict::Different:
+        verify.insert("status", "different");
+        if (check.differenceFound)
+            verify.insert("firstDifference", static_cast<qint64>(check.firstDifference));
+        console.Error(check.problem);
+        break;
+    case VerifyResult::Verdict::Failed:
+        verify.insert("status", "failed");
+        console.Error(check.problem);
+        break;
+    case VerifyResult::Verdict::Stopped:
+        verify.insert("status", "stopped");
+        console.Error(kVerifyStopped);
+        status = ExitStatus::Stopped;
+        break;
+    }
+    result.Set("verify", verify);
+    return status;
+}
+
+} // namespace
 
 ExitStatus JobStatus(const JobReport& job) {
     if (job.outcome.stopRequested)
@@ -22,50 +76,32 @@ void RecordJob(CommandResult& result, const JobReport& job) {
 
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,
                             const QString& b, uint64_t sizeOfA) {
-    const VerifyResult check = CompareAndHash(console, a, b, sizeOfA);
-    QJsonObject verify{{"bytes", static_cast<qint64>(check.bytes)}};
-    ExitStatus status = ExitStatus::Failure;
-    switch (check.verdict) {
-    case VerifyResult::Verdict::Identical:
-        verify.insert("status", "identical");
-        verify.insert("sha256", check.sha256);
-        console.Say(QStringLiteral("SHA-256 of '%1': %2").arg(a, check.sha256));
-        console.Say(
-            QStringLiteral("'%1' holds the same %2 bytes as '%3'.").arg(b).arg(check.bytes).arg(a));
-        status = ExitStatus::Success;
-        break;
-    case VerifyResult::Verdict::Different:
-        verify.insert("status", "different");
-        verify.insert("firstDifference", static_cast<qint64>(check.firstDifference));
-        console.Error(check.problem);
-        break;
-    case VerifyResult::Verdict::Failed:
-        verify.insert("status", "failed");
-        console.Error(check.problem);
-        break;
-    case VerifyResult::Verdict::Stopped:
-        verify.insert("status", "stopped");
-        console.Error(QStringLiteral("Verification stopped."));
-        status = ExitStatus::Stopped;
-        break;
-    }
-    result.Set("verify", verify);
-    return status;
+    Progress progress(console, QStringLiteral("verify"), sizeOfA);
+    const VerifyResult check = CompareAndHash(a, b, ConsoleWatch(progress, sizeOfA));
+    progress.Finish();
+    return Report(console, result, check, a, b);
 }
 
 ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobReport& job,
-                          const QString& a, const QString& b, uint64_t sizeOfA) {
-    if (job.badSectors > 0) {
-        const QString reason =
-            QStringLiteral("Verification skipped: %1 unreadable sector(s) were filled with the "
-                           "replacement byte, so the copy differs from the source there by "
-                           "design, and reading failing media again can take hours.")
-                .arg(job.badSectors);
-        console.Say(reason);
-        result.Set("verify", QJsonObject{{"status", "skipped"}, {"reason", reason}});
+                          const QString& source, const QString& destination, bool& checked) {
+    checked = false;
+    QString skipped;
+    if (job.badSectors > 0)
+        skipped = QString(kVerifySkipped).arg(job.badSectors);
+    else if (!CanBeReadBack(destination))
+        skipped = QString(kVerifyNotReadable).arg(destination);
+    if (!skipped.isEmpty()) {
+        console.Say(skipped);
+        result.Set("verify", QJsonObject{{"status", "skipped"}, {"reason", skipped}});
         return ExitStatus::Success;
     }
-    return CompareAndReport(console, result, a, b, sizeOfA);
+    const uint64_t length = job.outcome.totalBytes;
+    Progress progress(console, QStringLiteral("verify"), length);
+    const VerifyResult check =
+        VerifyCopy(source, destination, length, job.copiedSha256, ConsoleWatch(progress, length));
+    progress.Finish();
+    checked = check.verdict == VerifyResult::Verdict::Identical;
+    return Report(console, result, check, source, destination);
 }
 
 uint64_t MeasuredSize(const QString& path) {

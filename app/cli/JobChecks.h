@@ -14,12 +14,12 @@ ExitStatus JobStatus(const JobReport& job);
 // Adds the job's figures to the result object.
 void RecordJob(CommandResult& result, const JobReport& job);
 
-// Reads `a` (the job's source) and `b` (its destination) again from their
-// media and compares them, printing the SHA-256 of `a`. Skipped (with the
-// reason) when the job filled unreadable sectors. Returns the status of the
-// whole command.
+// Reads the destination back from its medium and compares it with the
+// bytes the job copied from `source`, printing their SHA-256. Skipped (with
+// the reason) when the job filled unreadable sectors. Returns the status
+// of the whole command; `checked` tells whether the bytes were found equal.
 ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobReport& job,
-                          const QString& a, const QString& b, uint64_t sizeOfA);
+                          const QString& source, const QString& destination, bool& checked);
 
 // Compares and reports; the status of the check alone.
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,

@@ -2,6 +2,7 @@
 // input checks, Warning 6 always, and the same engine job.
 #include "Commands.h"
 
+#include "ChecksumFile.h"
 #include "CommandResult.h"
 #include "DriveChoice.h"
 #include "JobChecks.h"
@@ -12,6 +13,7 @@
 #include "StopSignals.h"
 
 #include <QFileInfo>
+#include <QJsonObject>
 
 namespace {
 
@@ -75,10 +77,20 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     const uint64_t expected = static_cast<uint64_t>(GetSrcSize(list, image));
     stop_signals::Install();
     const JobReport job = RunEngineJob(console, QStringLiteral("restore"), image, target->device,
-                                       request.replaceByte, expected, true);
+                                       request.replaceByte, expected, true, request.verify);
     RecordJob(result, job);
     const ExitStatus status = ReportRestore(console, job, image, target->displayName);
     if (status != ExitStatus::Success || !request.verify)
         return result.End(status);
-    return result.End(VerifyAfterJob(console, result, job, image, target->device, expected));
+    // The image the user kept a checksum of is judged first: reading the
+    // target back proves nothing of an image damaged since.
+    if (job.badSectors == 0 && !job.copiedSha256.isEmpty()) {
+        if (const QString mismatch = ChecksumMismatch(image, job.copiedSha256);
+            !mismatch.isEmpty()) {
+            result.Set("verify", QJsonObject{{"status", "checksumMismatch"}});
+            return result.Fail(mismatch);
+        }
+    }
+    bool checked = false;
+    return result.End(VerifyAfterJob(console, result, job, image, target->device, checked));
 }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <fstream>
 
 namespace {
 
@@ -65,6 +66,11 @@ TEST_P(CliRoundTrip, CloneThenRestoreGivesTheSourceBytesBack) {
     const QString sha = Sha256Of(sourceBytes);
     EXPECT_EQ(clone.out.contains("SHA-256 of '" + Q(source->Device()) + "': " + sha), verify)
         << clone.out;
+    // A verified image has its checksum file, which sha256sum accepts.
+    const auto check =
+        testsupport::RunCommand("cd " + testsupport::Quote((m_dir / "images").string()) +
+                                " && sha256sum -c copy.img.sha256");
+    EXPECT_EQ(check.exitCode == 0, verify) << check.output;
 
     const CliRun restore =
         RunCli(QStringList{"restore", image, Q(target->Device()), "--json"} + extra);
@@ -262,6 +268,30 @@ TEST_F(CliJob, UnreadableSectorsOfADiskAreFilledCountedAndSkipTheCheck) {
     ASSERT_EQ(bytes.size(), 4u << 20);
     EXPECT_EQ(bytes[(1 << 20) + 10], 0xA5);
     EXPECT_EQ(bytes[(1 << 20) + 1024], testsupport::PatternByte((1 << 20) + 1024));
+}
+
+// restore --verify holds the image against its checksum file first.
+TEST_F(CliJob, RestoreFailsForAnImageThatDoesNotMatchItsChecksumFile) {
+    testsupport::WritePatternFile(m_dir / "small.img", 1 << 20);
+    const QString image = Q(m_dir / "small.img");
+    const auto target = BlankDisk("target.img", 4 << 20);
+    const QString sha = Sha256Of(image.toStdString());
+    for (const bool matches : {true, false}) {
+        {
+            std::ofstream sums(m_dir / "SHA256SUMS");
+            sums << std::string(64, '0') << "  other.img\n"
+                 << (matches ? sha.toStdString() : std::string(64, 'e')) << "  small.img\n";
+        }
+        const CliRun run =
+            RunCli({"restore", image, Q(target->Device()), "--yes", "--verify", "--json"});
+        EXPECT_EQ(run.status, matches ? 0 : 1) << run.err;
+        EXPECT_EQ(run.Result()["verify"]["status"].toString(),
+                  matches ? "identical" : "checksumMismatch");
+        EXPECT_EQ(run.err.contains("The image '" + image + "' does not match its checksum file '" +
+                                   Q(m_dir / "SHA256SUMS") + "'"),
+                  !matches)
+            << run.err;
+    }
 }
 
 // A restore that wrote filler onto the disk where the image could not be

@@ -1,0 +1,128 @@
+#include "ChecksumFile.h"
+
+#include "VerifyTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+// Names holding a backslash or a line break are escaped, and their line
+// starts with a backslash, as sha256sum writes and reads them.
+QString EscapedName(const QString& name, bool& escaped) {
+    escaped = name.contains(u'\\') || name.contains(u'\n') || name.contains(u'\r');
+    if (!escaped)
+        return name;
+    QString out = name;
+    out.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+        .replace(QStringLiteral("\n"), QStringLiteral("\\n"))
+        .replace(QStringLiteral("\r"), QStringLiteral("\\r"));
+    return out;
+}
+
+QString UnescapedName(const QString& name) {
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] != u'\\' || i + 1 == name.size()) {
+            out += name[i];
+            continue;
+        }
+        const QChar next = name[++i];
+        out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
+    }
+    return out;
+}
+
+struct ChecksumLine {
+    QString sha256;
+    QString name; // empty when the line holds the digest alone
+};
+
+// "<digest>  <name>", "<digest> *<name>", a digest alone, or the tagged
+// form "SHA256 (<name>) = <digest>".
+std::optional<ChecksumLine> ParseLine(QString line) {
+    static const QRegularExpression plain(QStringLiteral("^([0-9A-Fa-f]{64})(?:[ ][ *](.+))?$"));
+    static const QRegularExpression tagged(
+        QStringLiteral("^SHA256 \\((.+)\\) = ([0-9A-Fa-f]{64})$"));
+    const bool escaped = line.startsWith(u'\\');
+    if (escaped)
+        line.remove(0, 1);
+    if (const auto match = plain.match(line); match.hasMatch()) {
+        const QString name = match.captured(2);
+        return ChecksumLine{match.captured(1).toLower(), escaped ? UnescapedName(name) : name};
+    }
+    if (const auto match = tagged.match(line); match.hasMatch()) {
+        const QString name = match.captured(1);
+        return ChecksumLine{match.captured(2).toLower(), escaped ? UnescapedName(name) : name};
+    }
+    return std::nullopt;
+}
+
+// A listed name means the image when it is the image's name, bare or with
+// a folder part that leads to the image's folder.
+bool NamesImage(const QString& listed, const QFileInfo& image, const QDir& folder) {
+    if (listed.isEmpty())
+        return false;
+    const QFileInfo named(folder, listed);
+    return named.fileName() == image.fileName() &&
+           named.absoluteFilePath() == image.absoluteFilePath();
+}
+
+// The digest the file gives for the image; a digest without a name counts
+// only in a file made for the image alone.
+std::optional<QString> DigestIn(const QString& path, const QFileInfo& image, bool forImageAlone) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QDir folder = QFileInfo(path).absoluteDir();
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).remove(u'\n').remove(u'\r');
+        const auto parsed = ParseLine(line);
+        if (!parsed)
+            continue;
+        if (parsed->name.isEmpty() ? forImageAlone : NamesImage(parsed->name, image, folder))
+            return parsed->sha256;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString ChecksumFilePath(const QString& image) {
+    return image + QStringLiteral(".sha256");
+}
+
+QString WriteChecksumFile(const QString& image, const QString& sha256) {
+    const QString path = ChecksumFilePath(image);
+    bool escaped = false;
+    const QString name = EscapedName(QFileInfo(image).fileName(), escaped);
+    const QString line =
+        (escaped ? QStringLiteral("\\") : QString()) + sha256 + QStringLiteral("  ") + name + u'\n';
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(line.toUtf8()) >= 0 && file.commit())
+        return {};
+    return QStringLiteral("Cannot write the checksum file '%1': %2.").arg(path, file.errorString());
+}
+
+std::optional<ImageChecksum> FindImageChecksum(const QString& image) {
+    const QFileInfo info(image);
+    const QString own[] = {image + QStringLiteral(".sha256"), image + QStringLiteral(".sha256sum")};
+    for (const QString& path : own) {
+        if (const auto digest = DigestIn(path, info, true))
+            return ImageChecksum{path, *digest};
+    }
+    const QString sums = info.absoluteDir().filePath(QStringLiteral("SHA256SUMS"));
+    if (const auto digest = DigestIn(sums, info, false))
+        return ImageChecksum{sums, *digest};
+    return std::nullopt;
+}
+
+QString ChecksumMismatch(const QString& image, const QString& sha256) {
+    const auto checksum = FindImageChecksum(image);
+    if (!checksum || checksum->sha256 == sha256.toLower())
+        return {};
+    return QString(kImageChecksumMismatch).arg(image, checksum->file, sha256, checksum->sha256);
+}
