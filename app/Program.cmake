@@ -22,6 +22,7 @@ set(TOLVANE_IMAGING_UI
     imaging/MainFrmRestore.cpp
     imaging/MainFrmRestorePage.cpp
     imaging/MainFrmRun.cpp
+    imaging/MainFrmVerify.cpp
     imaging/MainThread.cpp
     imaging/MsgFrm.cpp
     imaging/RightsNotice.cpp
@@ -31,7 +32,8 @@ add_library(tolvane_windows STATIC ${TOLVANE_FRAMEWORK_UI} ${TOLVANE_IMAGING_UI}
 set_target_properties(tolvane_windows PROPERTIES AUTOMOC ON)
 target_include_directories(tolvane_windows PUBLIC
     ${CMAKE_CURRENT_SOURCE_DIR}/framework ${CMAKE_CURRENT_SOURCE_DIR}/imaging)
-target_link_libraries(tolvane_windows PUBLIC tolvane_frontend tolvane_engine_client Qt6::Widgets)
+target_link_libraries(tolvane_windows PUBLIC tolvane_frontend tolvane_engine_client tolvane_jobs
+    Qt6::Widgets)
 
 add_executable(tolvane imaging/main.cpp)
 target_link_libraries(tolvane PRIVATE tolvane_windows)

@@ -122,7 +122,9 @@ class TPellinMainForm : public QWidget {
     void AddSourceSelector(QWidget* selector, QWidget* refresh);
     void AddOutputNote(QWidget* note);
     void AddProgressInfo(QWidget* info);
-    void AddOption(QWidget* label, QWidget* control);
+    // A row of the Options sub-page; a control without a label (a check
+    // box) comes alone.
+    void AddOption(QWidget* label, QWidget* control = nullptr);
     // A page of the product's own, shown by its page button through
     // MainTabChange; `position` counts the header's page buttons from the left.
     void AddPage(QWidget* page);

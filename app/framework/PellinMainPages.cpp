@@ -352,8 +352,12 @@ void TPellinMainForm::AddProgressInfo(QWidget* info) {
 }
 
 void TPellinMainForm::AddOption(QWidget* label, QWidget* control) {
-    FOptionsGrid->addWidget(label, FOptionRows, 0);
-    FOptionsGrid->addWidget(control, FOptionRows, 1);
+    if (control) {
+        FOptionsGrid->addWidget(label, FOptionRows, 0);
+        FOptionsGrid->addWidget(control, FOptionRows, 1);
+    } else {
+        FOptionsGrid->addWidget(label, FOptionRows, 0, 1, 2); // a check box is its own label
+    }
     ++FOptionRows;
 }
 

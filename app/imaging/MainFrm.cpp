@@ -43,9 +43,12 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     txtReplaceData->setRange(0, 255);
     txtReplaceData->setSingleStep(1);
     labReplaceData->setBuddy(txtReplaceData);
+    chkVerifyAfterWriting = new QCheckBox(tr(kVerifyCaption), palOptionsSubTab);
+    chkVerifyAfterWriting->setObjectName("chkVerifyAfterWriting");
     AddOutputNote(labDstFileNote);
     AddProgressInfo(labCurStatInfo);
     AddOption(labReplaceData, txtReplaceData);
+    AddOption(chkVerifyAfterWriting);
     connect(cmbSrcDrives, &QComboBox::currentIndexChanged, this, &TMainForm::cmbSrcDrivesChange);
     connect(btnSrcRefresh, &QPushButton::clicked, this, &TMainForm::btnDriveRefreshClick);
     connect(btnAddFiles, &QPushButton::clicked, this, &TMainForm::btnAddFilesClick);
@@ -79,6 +82,7 @@ void TMainForm::InitForm() {
     txtTempDir->setText(Setting()->TempDir);
     txtBufSize->setValue(Setting()->BufSize);
     chkAutoUpdate->setChecked(Setting()->AutoUpdate);
+    chkVerifyAfterWriting->setChecked(Setting()->VerifyAfterWriting);
 
     FillDriveLists();
 }
@@ -90,6 +94,7 @@ void TMainForm::DoneForm() {
     Setting()->TempDir = txtTempDir->text();
     Setting()->BufSize = txtBufSize->value();
     Setting()->AutoUpdate = chkAutoUpdate->isChecked();
+    Setting()->VerifyAfterWriting = chkVerifyAfterWriting->isChecked();
     Setting()->SaveSetting();
     delete FSetting;
     FSetting = nullptr;
@@ -147,6 +152,9 @@ bool TMainForm::IsValidDstFileExt(const QString& dstFile) {
 
 void TMainForm::BeginJobLog(const QString& srcFile, const QString& dstFile) {
     FJobStarted = false;
+    FVerifiedSha256.clear();
+    FVerifySkipped.clear();
+    FVerifyFailure.clear();
     TPellinMainForm::BeginJobLog(GetBareDisplayName(srcFile), dstFile);
     FObjCount = 0;
     FBadSectorCount = 0;
@@ -176,6 +184,8 @@ void TMainForm::EnableControls(bool enabled) {
 void TMainForm::GetSuccessMessage(const QString& srcFile, const QString&, QString& text) {
     text = tr(kCloneSuccess)
                .arg(FormatSize(FObjCount), EscapeMarkup(srcFile), QString::number(FBadSectorCount));
+    if (const QString note = VerifyResultNote(); !note.isEmpty())
+        text += "<BR>" + note;
 }
 
 QDialog* TMainForm::CreateResultForm(const QString& text) {
@@ -196,5 +206,6 @@ void TMainForm::AddSettingInfo(QStringList& lines) {
     lines << tr(kReplaceDataLabel) + " " + QString::number(txtReplaceData->value());
     lines << tr(pellin_text::kTempDirLabel) + " " + txtTempDir->text();
     lines << bufSize->text() + " " + QString::number(txtBufSize->value());
+    lines << tr(kVerifyLabel) + " " + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
     lines << kSeparatorLine << tr(kSettingInfoEnd) << kSeparatorLine;
 }

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+class CopyHasher;
+class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QGridLayout;
@@ -81,7 +83,16 @@ class TMainForm : public TPellinMainForm {
 
   private:
     void UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes);
-    bool WaitForJob(const QString& source, const QString& destination);
+    bool WaitForJob(const QString& source, const QString& destination, CopyHasher* hasher);
+    // The check after a successful job (MainFrmVerify.cpp).
+    bool VerifyAfterJob(const QString& source, const QString& destination,
+                        const QString& copiedSha256);
+    bool ReadBackAndCompare(const QString& source, const QString& destination,
+                            const QString& copiedSha256);
+    void ShowVerifyProgress(uint64_t done, uint64_t total, int64_t elapsedMsecs);
+    // What the result text adds about the check: its SHA-256 line after a
+    // success, why it was skipped, or what it found wrong.
+    QString VerifyResultNote() const;
     void FillDriveLists();
     void ShowDriveList(const TDriveList& list);
     void RefreshDriveListIfChanged();
@@ -103,8 +114,11 @@ class TMainForm : public TPellinMainForm {
     int64_t FBadSectorCount = 0;
     QDateTime FStartProcessTime;
     bool FDstIsImageFile = true;
-    TDriveList FDriveList;  // display names and the device paths behind them
-    JobOutcome FJobOutcome; // what the engine reported during the current job
+    TDriveList FDriveList;   // display names and the device paths behind them
+    JobOutcome FJobOutcome;  // what the engine reported during the current job
+    QString FVerifiedSha256; // of the bytes the current job's check found on the destination
+    QString FVerifySkipped;  // why the current job's check did not run
+    QString FVerifyFailure;  // what the current job's check found wrong
 
     QComboBox* cmbSrcDrives = nullptr;
     QPushButton* btnSrcRefresh = nullptr;
@@ -112,6 +126,7 @@ class TMainForm : public TPellinMainForm {
     QLabel* labCurStatInfo = nullptr;
     QLabel* labReplaceData = nullptr;
     QSpinBox* txtReplaceData = nullptr;
+    QCheckBox* chkVerifyAfterWriting = nullptr;
 
     TPellinPanel* palRestoreTab = nullptr;
     QPushButton* btnRestoreTab = nullptr;

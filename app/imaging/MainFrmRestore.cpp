@@ -110,6 +110,8 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
         QString text = tr(kFailToRestore).arg(target);
         if (FJobOutcome.badSectors > 0)
             text += u'\n' + UnreadableImageText(FJobOutcome.badSectors);
+        else if (!FVerifyFailure.isEmpty())
+            text += u'\n' + FVerifyFailure;
         AppendLog(text);
         Messages().Information(this, text);
     }
@@ -129,5 +131,8 @@ void TMainForm::EndRestore() {
 
 QString TMainForm::GetRestoreSuccessText() const {
     // The window shows markup: the path goes in as text.
-    return tr(kRestoreSuccess).arg(FormatSize(FObjCount), EscapeMarkup(FRestoreSource));
+    QString text = tr(kRestoreSuccess).arg(FormatSize(FObjCount), EscapeMarkup(FRestoreSource));
+    if (const QString note = VerifyResultNote(); !note.isEmpty())
+        text += "<BR>" + note;
+    return text;
 }

@@ -1,8 +1,10 @@
 // One job of the product window: names mapped to devices, the output
 // checked against its source, the worker started and awaited, the engine's
 // reports shown.
+#include "ChecksumFile.h"
 #include "ChosenDisk.h"
 #include "CloneChecks.h"
+#include "CopyHasher.h"
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MainThread.h"
@@ -14,12 +16,15 @@
 #include "host/HostQueries.h"
 #include "vorlik/Vorlik.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -60,14 +65,24 @@ bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
     FBytesReceived = 0;
     FStartProcessTime = QDateTime::currentDateTime();
     UpdateSpeedInfo(0, 0);
-    return WaitForJob(source, destination);
+    std::optional<CopyHasher> hasher;
+    if (chkVerifyAfterWriting->isChecked())
+        hasher.emplace();
+    if (FDstIsImageFile) // the checksum file of the image being replaced would lie
+        QFile::remove(ChecksumFilePath(destination));
+    if (!WaitForJob(source, destination, hasher ? &*hasher : nullptr))
+        return false;
+    if (!hasher || IsStopRequested() || FIsRestoreStopping)
+        return true;
+    return VerifyAfterJob(source, destination, hasher->Finish());
 }
 
 // Runs the job on its worker and waits, handling the window's events (the
 // engine's messages among them) until the worker ends; a stop request is
 // passed on as the worker's terminate flag.
-bool TMainForm::WaitForJob(const QString& source, const QString& destination) {
+bool TMainForm::WaitForJob(const QString& source, const QString& destination, CopyHasher* hasher) {
     TMainThread thread(this, source, destination);
+    thread.SetCopyHasher(hasher);
     const auto ended = std::make_shared<bool>(false);
     connect(
         &thread, &QThread::finished, this, [ended] { *ended = true; }, Qt::QueuedConnection);
@@ -113,8 +128,11 @@ QString TMainForm::GetBatchSourceRefusal(int row, const QString& srcFile) {
 }
 
 // A stopped or failed clone leaves its image: on a failing disk a part is
-// worth having, but it must not pass for a whole one.
+// worth having, but it must not pass for a whole one. An image that its
+// check found wrong says what is wrong with it.
 QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
+    if (!FVerifyFailure.isEmpty())
+        return FVerifyFailure;
     const QFileInfo image(dstFile);
     const uint64_t expected = FJobOutcome.expectedBytes;
     if (!FDstIsImageFile || !FJobStarted || expected == 0 || !image.isFile() ||

@@ -12,6 +12,7 @@ void TSetting::SaveSetting() {
     store.WriteNumber(QStringLiteral("ReplaceData"), ReplaceData);
     store.WriteString(QStringLiteral("TempDir"), TempDir);
     store.WriteNumber(QStringLiteral("BufSize"), BufSize);
+    store.WriteBool(QStringLiteral("VerifyAfterWriting"), VerifyAfterWriting);
 }
 
 void TSetting::LoadSetting() {
@@ -21,4 +22,5 @@ void TSetting::LoadSetting() {
     ReplaceData = static_cast<uint8_t>(store.ReadNumber(QStringLiteral("ReplaceData"), 0));
     TempDir = store.ReadString(QStringLiteral("TempDir"), host::LongTemporaryDirectory());
     BufSize = store.ReadNumber(QStringLiteral("BufSize"), 512);
+    VerifyAfterWriting = store.ReadBool(QStringLiteral("VerifyAfterWriting"), true);
 }

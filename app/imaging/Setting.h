@@ -16,4 +16,5 @@ class TSetting : public TPellinSetting {
     uint8_t ReplaceData = 0; // written in place of unreadable source data
     QString TempDir;
     int32_t BufSize = 512;
+    bool VerifyAfterWriting = true; // every successful job is read back and compared
 };

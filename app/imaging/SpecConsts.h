@@ -28,6 +28,11 @@ inline constexpr char kOutputIsDevice[] =
     "disk.";
 inline constexpr char kWarningOverwrite[] =
     "Warning 6: All data on destination disk/drive will be overwritten! Are you sure?";
+inline constexpr char kVerifyCaption[] = "&Verify after writing";
+inline constexpr char kVerifyLabel[] = "Verify after writing:";
+inline constexpr char kVerifyingProgress[] = "Verifying ... %1%";
+inline constexpr char kVerified[] = "%1 verified. Speed: %2/min.";
+inline constexpr char kVerifyFailed[] = "Verification failed: %1";
 inline constexpr char kCloned[] = "%1 cloned. Speed: %2/min.";
 inline constexpr char kRestored[] = "%1 restored. Speed: %2/min.";
 inline constexpr char kCloneSuccess[] =

@@ -11,7 +11,8 @@ add_executable(app_window_tests
     imaging/AcceleratorsTest.cpp
     imaging/CloneWindowTest.cpp
     imaging/RightsNoticeTest.cpp
-    imaging/linux/CloneRunTest.cpp)
+    imaging/linux/CloneRunTest.cpp
+    imaging/linux/VerifyRunTest.cpp)
 target_link_libraries(app_window_tests PRIVATE app_window_test_support engine_test_linux)
 target_compile_definitions(app_window_tests PRIVATE TOLVANE_EXPECTED_VERSION="${PROJECT_VERSION}")
 gtest_discover_tests(app_window_tests

@@ -182,12 +182,12 @@ TEST_F(CloneWindow, SavesTheLogWithAndWithoutSystemInformation) {
     const qsizetype settings = full.indexOf("Setting Information:");
     ASSERT_GT(settings, 3);
     EXPECT_EQ(
-        full.mid(settings + 1, 6),
+        full.mid(settings + 1, 7),
         (QStringList{"Replace damaged data with: 77",
                      "Dire&ctory for temporary files: " + Child<QLineEdit>("txtTempDir")->text(),
-                     "I&nternal Processing Buffer Size: 512", kSeparatorLine,
-                     "End of Setting Information", kSeparatorLine}));
-    EXPECT_EQ(full.mid(settings + 7),
+                     "I&nternal Processing Buffer Size: 512", "Verify after writing: 1",
+                     kSeparatorLine, "End of Setting Information", kSeparatorLine}));
+    EXPECT_EQ(full.mid(settings + 8),
               (QStringList{"", "", kSeparatorLine, "Log:", kSeparatorLine, "first line",
                            "second line", kSeparatorLine, ""}));
 }

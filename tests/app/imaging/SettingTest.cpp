@@ -33,7 +33,7 @@ class SettingTest : public ::testing::Test {
     apptest::TempConfigFolder m_config;
 };
 
-TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllSevenValues) {
+TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllEightValues) {
     TSetting setting(kProgram);
     setting.LoadSetting();
     EXPECT_EQ(setting.OpenDirectory, QString());
@@ -43,6 +43,7 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllSevenValues) {
     EXPECT_EQ(setting.ReplaceData, 0);
     EXPECT_EQ(setting.TempDir, QDir::tempPath() + u'/');
     EXPECT_EQ(setting.BufSize, 512);
+    EXPECT_TRUE(setting.VerifyAfterWriting);
 
     setting.SaveFilterIndex = 2; // the last filter chosen in a save dialog
     setting.SaveSetting();
@@ -52,8 +53,9 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllSevenValues) {
     ini->beginGroup(QStringLiteral("Misc"));
     QStringList names = ini->childKeys();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"AutoUpdate", "BufSize", "OpenDirectory", "OpenFilterIndex",
-                                  "ReplaceData", "SaveFilterIndex", "TempDir"}));
+    EXPECT_EQ(names,
+              (QStringList{"AutoUpdate", "BufSize", "OpenDirectory", "OpenFilterIndex",
+                           "ReplaceData", "SaveFilterIndex", "TempDir", "VerifyAfterWriting"}));
     EXPECT_EQ(ini->value("OpenDirectory").toString(), QString());
     EXPECT_EQ(ini->value("OpenFilterIndex").toString(), QStringLiteral("1"));
     EXPECT_EQ(ini->value("SaveFilterIndex").toString(), QStringLiteral("2"));
@@ -61,6 +63,7 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllSevenValues) {
     EXPECT_EQ(ini->value("ReplaceData").toString(), QStringLiteral("0"));
     EXPECT_EQ(ini->value("TempDir").toString(), QDir::tempPath() + u'/');
     EXPECT_EQ(ini->value("BufSize").toString(), QStringLiteral("512"));
+    EXPECT_EQ(ini->value("VerifyAfterWriting").toString(), QStringLiteral("1"));
 }
 
 TEST_F(SettingTest, SavedValuesComeBack) {

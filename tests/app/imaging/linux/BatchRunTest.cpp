@@ -90,10 +90,14 @@ TEST_F(BatchRun, SkippedMiddleRowLeavesTheGaugeAndTheOthersCloned) {
     ASSERT_GT(at, 0) << log.join('\n').toStdString();
     EXPECT_EQ(log.mid(at - 2, 6), (QStringList{"", kSeparatorLine, skip, kSeparatorLine, "",
                                                "Start cloning process ..."}));
-    EXPECT_EQ(log.mid(at - 5, 2),
+    EXPECT_EQ(log.mid(at - 6, 3),
               (QStringList{"6.00 MB in drive/disk '" + Name(1) +
                                "' have been cloned to the image file successfully!",
-                           "0 bad source sectors encountered."}));
+                           "0 bad source sectors encountered.",
+                           "SHA-256 of the image: " +
+                               QString::fromStdString(
+                                   MustRun("sha256sum < " + Quote(Path("one.img").toStdString())))
+                                   .left(64)}));
     EXPECT_EQ(log.last(), "2 drive(s) or disk(s) cloned successfully.");
 }
 

@@ -61,6 +61,10 @@ class CloneRun : public CloneWindow {
         return display;
     }
 
+    static QString Sha256Of(const QString& file) {
+        return QString::fromStdString(MustRun("sha256sum < " + Quote(file.toStdString()))).left(64);
+    }
+
     bool ImageEquals(const QString& image, const std::string& device) {
         MustRun("dd if=" + Quote(device) + " of=" + Quote((m_dir / "expected").string()) +
                 " bs=1M status=none");
@@ -80,7 +84,7 @@ TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {
 
     EXPECT_TRUE(ImageEquals(output, disk->Partition(1)));
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 12) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 13) << log.join('\n').toStdString();
     EXPECT_EQ(
         log.mid(0, 6),
         (QStringList{"Start cloning process ...", kSeparatorLine,
@@ -96,14 +100,17 @@ TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {
     EXPECT_EQ(log.mid(7), (QStringList{kSeparatorLine, "Cloning process completes.", kSeparatorLine,
                                        "8.00 MB in drive/disk '" + source +
                                            "' have been cloned to the image file successfully!",
-                                       "0 bad source sectors encountered."}));
+                                       "0 bad source sectors encountered.",
+                                       "SHA-256 of the image: " + Sha256Of(output)}));
     EXPECT_EQ(messages.Texts("window"),
               QStringList{"8.00 MB in drive/disk '" + source +
                           "' have been cloned to the image file successfully!<BR>0 bad source "
-                          "sectors encountered."});
+                          "sectors encountered.<BR>SHA-256 of the image: " +
+                          Sha256Of(output)});
     EXPECT_EQ(Child<QProgressBar>("Gauge")->value(), 100);
-    EXPECT_EQ(Child<QLabel>("labProgress")->text(), "100% completed");
-    EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().startsWith("8.00 MB cloned. Speed: "));
+    // The check after the copy is the last pass the panel shows.
+    EXPECT_EQ(Child<QLabel>("labProgress")->text(), "Verifying ... 100%");
+    EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().startsWith("8.00 MB verified. Speed: "));
     EXPECT_EQ(Child<QPushButton>("btnRepair")->text(), "&Start Cloning");
     EXPECT_TRUE(Child<QComboBox>("cmbSrcDrives")->isEnabled());
     EXPECT_TRUE(Child<QPushButton>("btnRepairFiles")->isEnabled());
@@ -236,10 +243,12 @@ TEST_F(CloneRun, DevNullAsTheOutputStillWorks) {
     Click("btnRepair");
 
     EXPECT_TRUE(messages.Texts("error").isEmpty());
+    // Nothing can be read back from it: the check says so instead of failing.
     EXPECT_EQ(messages.Texts("window"),
               QStringList{"8.00 MB in drive/disk '" + source +
                           "' have been cloned to the image file successfully!<BR>0 bad source "
-                          "sectors encountered."});
+                          "sectors encountered.<BR>Verification skipped: '/dev/null' cannot be "
+                          "read back."});
 }
 
 // Closing the window during a run: the question, and what each answer does.
@@ -292,7 +301,7 @@ TEST_F(CloseDuringRun, AnsweredNoLetsTheRunFinish) {
     EXPECT_TRUE(m_closeAsked);
     EXPECT_EQ(messages.Texts("confirm"), QStringList{kQuestion});
     EXPECT_TRUE(ImageEquals(output, disk->Partition(2)));
-    EXPECT_TRUE(form->LogLines().last().endsWith("0 bad source sectors encountered."));
+    EXPECT_TRUE(form->LogLines().contains("0 bad source sectors encountered."));
     QTest::qWait(200);
     EXPECT_TRUE(form->isVisible());
 }

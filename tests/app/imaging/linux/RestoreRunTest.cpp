@@ -85,8 +85,10 @@ TEST_F(RestoreRun, WritesTheImageOntoAWholeDiskAndItsNewPartitions) {
     EXPECT_EQ(disk->PartitionSize(2), 12 * kMiB);
     const QString success =
         "24.00 MB in image file '" + image + "' have been restored to the disk/drive successfully!";
+    const QString sha =
+        "SHA-256 of the image: " + QString::fromStdString(FileBytes(image)).left(64);
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 11) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 12) << log.join('\n').toStdString();
     EXPECT_EQ(log.mid(0, 6),
               (QStringList{"Start restore process ...", kSeparatorLine,
                            "Source image file: '" + image + "'; Total size: 25,165,824 bytes",
@@ -98,11 +100,12 @@ TEST_F(RestoreRun, WritesTheImageOntoAWholeDiskAndItsNewPartitions) {
             .match(log[6])
             .hasMatch())
         << log[6].toStdString();
-    EXPECT_EQ(log.mid(7),
-              (QStringList{kSeparatorLine, "Restore process completes.", kSeparatorLine, success}));
-    EXPECT_EQ(messages.Texts("window"), QStringList{success});
+    EXPECT_EQ(log.mid(7), (QStringList{kSeparatorLine, "Restore process completes.", kSeparatorLine,
+                                       success, sha}));
+    EXPECT_EQ(messages.Texts("window"), QStringList{success + "<BR>" + sha});
     EXPECT_TRUE(messages.Texts("information").isEmpty());
-    EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().startsWith("24.00 MB restored. Speed: "))
+    // The check after the copy is the last pass the panel shows.
+    EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().startsWith("24.00 MB verified. Speed: "))
         << Child<QLabel>("labCurStatInfo")->text().toStdString();
     EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().endsWith("/min."));
     EXPECT_EQ(Child<QProgressBar>("Gauge")->value(), 100);
@@ -111,7 +114,7 @@ TEST_F(RestoreRun, WritesTheImageOntoAWholeDiskAndItsNewPartitions) {
     // The log is shared: the Clone page shows the restore's.
     Click("btnRepairTab");
     EXPECT_TRUE(Child<QWidget>("txtRepairLog")->isVisible());
-    EXPECT_EQ(form->LogLines().last(), success);
+    EXPECT_EQ(form->LogLines().last(), sha);
 }
 
 struct DeclineCase {
@@ -260,6 +263,7 @@ TEST_F(RestoreRun, SuccessNamesTheImageTheRunStartedWith) {
     SetImage(image);
     const QString dropped = QString::fromStdString((m_dir / "dropped.img").string());
     WriteFile(dropped, "not restored");
+    Child<QCheckBox>("chkVerifyAfterWriting")->setChecked(false); // the name alone matters here
     auto* field = Child<TDragEdit>("txtRestoreSrcFile");
     bool droppedOnce = false;
     QObject::connect(Child<QProgressBar>("Gauge"), &QProgressBar::valueChanged, form.get(),
@@ -312,6 +316,7 @@ TEST_F(RestoreRun, CloseAnsweredYesStopsTheRunAndCloses) {
 TEST_F(RestoreRun, ImagePathWithMarkupIsShownAndLoggedAsText) {
     const QString image = MakeImage("plain.img", 8 * kMiB, "label: dos\n,4M,L\n");
     ChooseTarget(8 * kMiB, "");
+    Child<QCheckBox>("chkVerifyAfterWriting")->setChecked(false); // the name alone matters here
     for (const QString& name :
          {QString("<b>x</b>&.img"), QString("<a href=https:evil.example>click me<.img")}) {
         // "</b>" holds a path delimiter: the first name lies in a folder "<b>x<".

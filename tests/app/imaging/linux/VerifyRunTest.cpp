@@ -1,0 +1,340 @@
+// The check after writing, in the real main window on loop disks the tests
+// attach: Clone, Restore and Batch entries with it on and off, the SHA-256
+// in the log against sha256sum's, the checksum files, a destination changed
+// between the copy and the check, one that cannot be read, a stop during
+// the check, and a clone of a failing disk that skips it.
+#include "../CloneWindowFixture.h"
+
+#include "Command.h"
+#include "DriveChoice.h"
+#include "FaultyFile.h"
+#include "LoopDisk.h"
+#include "QtPrinters.h"
+#include "TempDir.h"
+#include "VerifyTestHook.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+#include <fstream>
+#include <functional>
+
+// Qt texts in failure messages.
+static std::ostream& operator<<(std::ostream& out, const QString& text) {
+    return out << text.toStdString();
+}
+
+namespace {
+
+using testsupport::LoopDisk;
+using testsupport::MustRun;
+using testsupport::Quote;
+
+constexpr uint64_t kMiB = 1 << 20;
+const std::string kLayout = "label: dos\n,6M,L\n,6M,L\n";
+const QString kShaLine = "SHA-256 of the image: ";
+
+QString Sha256Of(const QString& path) {
+    return QString::fromStdString(MustRun("sha256sum < " + Quote(path.toStdString()))).left(64);
+}
+
+void FlipByte(const QString& path, uint64_t offset) {
+    std::fstream io(path.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+    io.seekg(static_cast<std::streamoff>(offset));
+    const char old = static_cast<char>(io.get());
+    io.seekp(static_cast<std::streamoff>(offset));
+    io.put(static_cast<char>(~old));
+}
+
+// Starts each test with the check on, as a first start has it, and a disk
+// of two partitions of random bytes.
+class VerifyRun : public CloneWindow {
+  protected:
+    void SetUp() override {
+        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        CloneWindow::SetUp();
+        disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 16 * kMiB, kLayout);
+        for (int number : {1, 2})
+            MustRun("dd if=/dev/urandom of=" + Quote(disk->Partition(number)) +
+                    " bs=1M status=none conv=fsync 2>/dev/null || true");
+        form->btnDriveRefreshClick();
+    }
+    void TearDown() override { verify_test_hook::Set(nullptr); }
+
+    void SetVerify(bool on) { Child<QCheckBox>("chkVerifyAfterWriting")->setChecked(on); }
+    QString ChooseSource(int partition) {
+        return apptest::ChooseDrive(*form, Child<QComboBox>("cmbSrcDrives"),
+                                    disk->Partition(partition));
+    }
+    QStringList ShaLines() const {
+        return form->LogLines().filter(QRegularExpression("^" + kShaLine));
+    }
+    QString Dir(const QString& relative) const {
+        return QString::fromStdString((m_dir / relative.toStdString()).string());
+    }
+    // A batch of both partitions into row1.img and row2.img.
+    void RunTwoRows() {
+        Click("btnBatchRepairTab");
+        for (int partition : {1, 2})
+            form->AddBatchEntry(apptest::DisplayNameOf(*form, disk->Partition(partition)),
+                                Dir(QString("row%1.img").arg(partition)));
+        Click("btnRepairFiles");
+    }
+    QStringList Statuses() const {
+        auto* list = Child<QTreeWidget>("FileList");
+        QStringList statuses;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            statuses << list->topLevelItem(row)->text(2);
+        return statuses;
+    }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<LoopDisk> disk;
+};
+
+class CloneVerify : public VerifyRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloneVerify, LogsTheImagesSha256AndLeavesAChecksumFileThatSha256sumAccepts) {
+    const bool on = GetParam();
+    SetVerify(on);
+    const QString source = ChooseSource(1);
+    const QString image = Dir("images/part1.img");
+    SetOutput(image);
+
+    Click("btnRepair");
+
+    const QString sha = Sha256Of(image);
+    const QStringList log = form->LogLines();
+    const QString success =
+        "6.00 MB in drive/disk '" + source + "' have been cloned to the image file successfully!";
+    if (on) {
+        EXPECT_EQ(log.mid(log.size() - 3),
+                  (QStringList{success, "0 bad source sectors encountered.", kShaLine + sha}));
+        EXPECT_EQ(
+            messages.Texts("window"),
+            QStringList{success + "<BR>0 bad source sectors encountered.<BR>" + kShaLine + sha});
+        EXPECT_EQ(Child<QLabel>("labProgress")->text(), "Verifying ... 100%");
+        EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().startsWith("6.00 MB verified. Speed: "))
+            << Child<QLabel>("labCurStatInfo")->text();
+        const auto check = testsupport::RunCommand("cd " + Quote(Dir("images").toStdString()) +
+                                                   " && sha256sum -c part1.img.sha256");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        EXPECT_EQ(check.output, "part1.img: OK\n");
+    } else {
+        EXPECT_EQ(log.last(), "0 bad source sectors encountered.");
+        EXPECT_TRUE(ShaLines().isEmpty());
+        EXPECT_FALSE(QFile::exists(image + ".sha256"));
+        EXPECT_EQ(Child<QLabel>("labProgress")->text(), "100% completed");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Verify, CloneVerify, ::testing::Bool(),
+                         [](const auto& testCase) { return testCase.param ? "On" : "Off"; });
+
+struct BrokenReadBackCase {
+    const char* name;
+    std::function<void(const QString& image)> change;
+    QString expected; // how the result ends, %1 the image
+    friend void PrintTo(const BrokenReadBackCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BrokenReadBack : public VerifyRun,
+                       public ::testing::WithParamInterface<BrokenReadBackCase> {};
+
+// What the medium gives back is not what was written, or nothing at all:
+// the run fails, says where or why, and leaves no checksum file.
+TEST_P(BrokenReadBack, FailsTheCloneWithWhereOrWhy) {
+    const BrokenReadBackCase& c = GetParam();
+    verify_test_hook::Set(c.change);
+    const QString source = ChooseSource(2);
+    const QString image = Dir("part2.img");
+    SetOutput(image);
+
+    Click("btnRepair");
+
+    const QString failure = "Fail to clone '" + source + "'!\nVerification failed: ";
+    const QString ending = c.expected.contains("%1") ? c.expected.arg(image) : c.expected;
+    const QStringList boxes = messages.Texts("information");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(failure)) << boxes[0];
+    EXPECT_TRUE(boxes[0].endsWith(ending)) << boxes[0];
+    EXPECT_EQ(form->LogLines().last(), boxes[0].mid(boxes[0].indexOf('\n') + 1));
+    EXPECT_TRUE(ShaLines().isEmpty());
+    EXPECT_FALSE(QFile::exists(image + ".sha256"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenReadBack,
+    ::testing::Values(
+        BrokenReadBackCase{"ChangedByte", [](const QString& image) { FlipByte(image, 3000001); },
+                           "differ, first at offset 3000001."},
+        BrokenReadBackCase{"CutShort",
+                           [](const QString& image) { QFile::resize(image, 4 * kMiB + 5); },
+                           "'%1' ends at offset 4194309, before the 6291456 bytes copied to it."},
+        BrokenReadBackCase{"Gone", [](const QString& image) { QFile::remove(image); },
+                           "Cannot open '%1': No such file or directory."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(VerifyRun, StopDuringTheCheckEndsTheRunAsTheUsers) {
+    verify_test_hook::Set([this](const QString&) { Click("btnRepair"); });
+    ChooseSource(1);
+    const QString image = Dir("part1.img");
+    SetOutput(image);
+
+    Click("btnRepair");
+
+    EXPECT_EQ(messages.Texts("information"), QStringList{"User aborts the cloning process."});
+    EXPECT_EQ(form->LogLines().last(), "User aborts the cloning process.");
+    EXPECT_EQ(Child<QLabel>("labProgress")->text(), "Verifying ... 0%"); // it read nothing
+    EXPECT_FALSE(QFile::exists(image + ".sha256"));
+    EXPECT_EQ(Child<QPushButton>("btnRepair")->text(), "&Start Cloning");
+}
+
+// A disk whose unreadable sectors were filled differs from its image there
+// by design: the clone keeps the image and says why it was not checked.
+TEST_F(VerifyRun, UnreadableSectorsOfADiskSkipTheCheckAndSayWhy) {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    testsupport::FaultyFile backing(m_dir / "fuse", 4 * kMiB, {{kMiB, kMiB + 1024}});
+    if (!backing.Failure().empty())
+        GTEST_SKIP() << backing.Failure();
+    LoopDisk failing(backing.File(), "--direct-io=on");
+    form->btnDriveRefreshClick();
+    apptest::ChooseDrive(*form, Child<QComboBox>("cmbSrcDrives"), failing.Device());
+    const QString image = Dir("failing.img");
+    SetOutput(image);
+
+    Click("btnRepair");
+
+    const QStringList log = form->LogLines();
+    EXPECT_EQ(log.mid(log.size() - 2, 1), QStringList{"2 bad source sectors encountered."})
+        << log.join('\n');
+    EXPECT_TRUE(log.last().startsWith("Verification skipped: 2 unreadable sector(s) were filled"))
+        << log.join('\n');
+    EXPECT_TRUE(ShaLines().isEmpty());
+    EXPECT_FALSE(QFile::exists(image + ".sha256"));
+    EXPECT_EQ(messages.Texts("window").size(), 1); // a success
+}
+
+// The Restore page: the image written onto the whole disk, then read back.
+class RestoreVerify : public VerifyRun {
+  protected:
+    void SetUp() override {
+        VerifyRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        image = Dir("images/disk.img");
+        QDir().mkpath(Dir("images"));
+        MustRun("head -c " + std::to_string(4 * kMiB) + " /dev/urandom > " +
+                Quote(image.toStdString()));
+        target = std::make_unique<LoopDisk>(m_dir / "target.img", 8 * kMiB, "");
+        Click("btnRestoreTab");
+    }
+    void Restore(const QString& file) {
+        form->btnDriveRefreshClick();
+        Child<TDragEdit>("txtRestoreSrcFile")->setText(file);
+        apptest::ChooseDrive(*form, Child<QComboBox>("cmbRestoreDstDrives"), target->Device());
+        Click("btnRestore");
+    }
+    void WriteText(const QString& name, const QString& text) {
+        QFile file(Dir("images/" + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    QString image;
+    std::unique_ptr<LoopDisk> target;
+};
+
+TEST_F(RestoreVerify, LogsTheImagesSha256OnlyWhenOn) {
+    for (const bool on : {true, false}) {
+        SetVerify(on);
+        messages.answers = {MessageService::Answer::Yes};
+        Restore(image);
+        EXPECT_TRUE(form->LogLines().contains("Restore process completes.")) << on;
+        EXPECT_EQ(ShaLines(), on ? QStringList{kShaLine + Sha256Of(image)} : QStringList()) << on;
+    }
+}
+
+struct ChecksumCase {
+    const char* name;
+    const char* file;
+    bool matches;
+    friend void PrintTo(const ChecksumCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RestoreChecksum : public RestoreVerify, public ::testing::WithParamInterface<ChecksumCase> {};
+
+TEST_P(RestoreChecksum, TheImageMustMatchItsChecksumFile) {
+    const ChecksumCase& c = GetParam();
+    const QString wrong = QString(64, u'0');
+    const QString digest = c.matches ? Sha256Of(image) : wrong;
+    if (QString(c.file) == "SHA256SUMS")
+        WriteText(c.file,
+                  wrong + "  other.img\n" + digest + " *disk.img\n" + wrong + "  third.img\n");
+    else
+        WriteText(c.file, digest + "  disk.img\n");
+    messages.answers = {MessageService::Answer::Yes};
+
+    Restore(image);
+
+    const QString last = form->LogLines().last();
+    if (c.matches) {
+        EXPECT_EQ(last, kShaLine + digest);
+    } else {
+        EXPECT_TRUE(last.startsWith("The image '" + image + "' does not match its checksum file '" +
+                                    Dir(QString("images/") + c.file) + "'"))
+            << last;
+        EXPECT_TRUE(ShaLines().isEmpty());
+        EXPECT_TRUE(messages.Texts("information").last().startsWith("Fail to restore image data"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RestoreChecksum,
+                         ::testing::Values(ChecksumCase{"Sha256Matches", "disk.img.sha256", true},
+                                           ChecksumCase{"Sha256Differs", "disk.img.sha256", false},
+                                           ChecksumCase{"Sha256sumDiffers", "disk.img.sha256sum",
+                                                        false},
+                                           ChecksumCase{"SumsListMatches", "SHA256SUMS", true},
+                                           ChecksumCase{"SumsListDiffers", "SHA256SUMS", false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The Batch Clone page: each entry checked on its own.
+class BatchVerify : public VerifyRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BatchVerify, EveryEntryIsCheckedWhenOn) {
+    const bool on = GetParam();
+    SetVerify(on);
+
+    RunTwoRows();
+
+    EXPECT_EQ(Statuses(), (QStringList{"Successful", "Successful"}));
+    EXPECT_EQ(ShaLines(), on ? (QStringList{kShaLine + Sha256Of(Dir("row1.img")),
+                                            kShaLine + Sha256Of(Dir("row2.img"))})
+                             : QStringList());
+    EXPECT_EQ(QFile::exists(Dir("row2.img.sha256")), on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verify, BatchVerify, ::testing::Bool(),
+                         [](const auto& testCase) { return testCase.param ? "On" : "Off"; });
+
+TEST_F(VerifyRun, BatchEntryWhoseImageReadsBackWrongFails) {
+    verify_test_hook::Set([](const QString& image) {
+        if (image.endsWith("row2.img"))
+            FlipByte(image, 12345);
+    });
+
+    RunTwoRows();
+
+    EXPECT_EQ(Statuses(), (QStringList{"Successful", "Failed"}));
+    EXPECT_EQ(form->LogLines().filter("differ, first at offset 12345.").size(), 1)
+        << form->LogLines().join('\n');
+    EXPECT_EQ(messages.Texts("information").last(), "1 drive(s) or disk(s) cloned successfully.");
+}
+
+} // namespace
