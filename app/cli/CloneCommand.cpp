@@ -103,6 +103,11 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
                                        request.replaceByte, expected, false, request.verify);
     RecordJob(result, job);
     const ExitStatus status = ReportClone(console, job, source->displayName);
+    if (const auto allocated = host::AllocatedFileSize(output);
+        status == ExitStatus::Success && allocated) {
+        console.Say(ImageSpaceText(output));
+        result.Set("allocatedBytes", static_cast<qint64>(*allocated));
+    }
     if (status != ExitStatus::Success || !request.verify)
         return result.End(status);
     bool checked = false;

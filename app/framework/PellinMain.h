@@ -98,6 +98,9 @@ class TPellinMainForm : public QWidget {
     // What the result of a job that did not succeed must add about its
     // output; empty when nothing.
     virtual QString GetUnfinishedOutputNote(const QString& dstFile);
+    // The log line of a finished job about the space its output takes;
+    // empty when nothing.
+    virtual QString GetOutputSpaceNote(const QString& dstFile);
     virtual bool DstFileExists(const QString& dstFile);
     virtual bool RunJob(const QString& srcFile, const QString& dstFile) = 0;
     virtual void BeginJobLog(const QString& srcFile, const QString& dstFile);

@@ -231,6 +231,8 @@ bool TPellinMainForm::RunBatchEntry(int row, const QString& source, const QStrin
         GetResultMessage(source, output, succeeded, aborted, text, plainBox);
         if (!text.trimmed().isEmpty())
             AppendLog(plainBox ? text : MarkupToPlain(text));
+        if (const QString note = GetOutputSpaceNote(destination); succeeded && !note.isEmpty())
+            AppendLog(note);
         AppendLog(kSeparatorLine);
         AppendLog(QString());
     }

@@ -80,6 +80,8 @@ void TPellinMainForm::btnRepairClick() {
     bool plainBox = true;
     GetResultMessage(source, output, succeeded, aborted, text, plainBox);
     ShowResult(text, plainBox);
+    if (const QString note = GetOutputSpaceNote(Expanded(output)); succeeded && !note.isEmpty())
+        AppendLog(note);
 }
 
 // Only Yes goes on: a question closed without an answer stops the run.
@@ -200,6 +202,10 @@ QString TPellinMainForm::GetBatchSourceRefusal(int, const QString&) {
 }
 
 QString TPellinMainForm::GetUnfinishedOutputNote(const QString&) {
+    return {};
+}
+
+QString TPellinMainForm::GetOutputSpaceNote(const QString&) {
     return {};
 }
 

@@ -1,12 +1,22 @@
 #include "CloneChecks.h"
 
 #include "SpecConsts.h"
+#include "framework/SizeText.h"
 #include "framework/host/HostQueries.h"
 #include "imaging/host/OutputLocation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+
+QString ImageSpaceText(const QString& imageFile) {
+    const QFileInfo image(imageFile);
+    const auto allocated = host::AllocatedFileSize(imageFile);
+    if (!allocated || !image.isFile())
+        return {};
+    return QCoreApplication::translate("TMainForm", kImageSpace)
+        .arg(image.absoluteFilePath(), FormatSize(image.size()), FormatSize(*allocated));
+}
 
 bool HasImageExtension(const QString& dstFile) {
     const QString name = QFileInfo(dstFile).fileName();

@@ -8,6 +8,10 @@
 // compared without regard to case.
 bool HasImageExtension(const QString& dstFile);
 
+// How much the image file holds and how much space it takes, as zeros are
+// left out of it as holes; empty when no regular file is there.
+QString ImageSpaceText(const QString& imageFile);
+
 // True when the output would be stored on the source it images: on the
 // source volume itself or, for a whole-disk source, on any of its volumes,
 // since the image would be read back into itself.

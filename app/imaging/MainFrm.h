@@ -66,6 +66,7 @@ class TMainForm : public TPellinMainForm {
     QString GetOutputRefusal(const QString& dstFile) override;
     QString GetBatchSourceRefusal(int row, const QString& srcFile) override;
     QString GetUnfinishedOutputNote(const QString& dstFile) override;
+    QString GetOutputSpaceNote(const QString& dstFile) override;
     bool RunJob(const QString& srcFile, const QString& dstFile) override;
     void BeginJobLog(const QString& srcFile, const QString& dstFile) override;
     void EndJob() override;

@@ -143,6 +143,12 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
              FormatSize(static_cast<int64_t>(expected)));
 }
 
+// Zeros are left out of an image file as holes: the space it takes on its
+// file system can be far less than its length.
+QString TMainForm::GetOutputSpaceNote(const QString& dstFile) {
+    return FDstIsImageFile ? ImageSpaceText(dstFile) : QString();
+}
+
 bool TMainForm::IsRunGoing() const {
     return TPellinMainForm::IsRunGoing() || FInRestore;
 }

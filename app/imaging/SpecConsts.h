@@ -38,6 +38,7 @@ inline constexpr char kRestored[] = "%1 restored. Speed: %2/min.";
 inline constexpr char kCloneSuccess[] =
     "%1 in drive/disk '%2' have been cloned to the image file successfully!<BR>%3 bad source "
     "sectors encountered.";
+inline constexpr char kImageSpace[] = "The image file '%1' holds %2 and uses %3 on disk.";
 inline constexpr char kImageIncomplete[] =
     "The image file '%1' is incomplete: it holds %2 of the source's %3.";
 inline constexpr char kSettingInfo[] = "Setting Information:";

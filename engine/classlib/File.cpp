@@ -1,5 +1,7 @@
 #include "File.h"
 
+#include <algorithm>
+
 namespace vorlik {
 namespace {
 
@@ -29,6 +31,7 @@ bool CFile::Open(const std::u16string& path, os::OpenMode mode, CFileException* 
     }
     m_strFileName = full;
     m_writePosition = 0;
+    m_leftHoles = false;
     return true;
 }
 
@@ -52,6 +55,31 @@ void CFile::Write(const void* buffer, size_t count) {
     }
     if (done < count) // the medium took less than asked: it is full
         throw CFileException(os::FileCause::DiskFull, -1, m_strFileName);
+}
+
+void CFile::Skip(uint64_t count) {
+    m_writePosition += count;
+    m_leftHoles = m_leftHoles || count > 0;
+}
+
+void CFile::WriteZeroes(uint64_t count) {
+    if (os::ZeroRange(m_hFile, m_writePosition, count)) {
+        m_writePosition += count;
+        return;
+    }
+    static const unsigned char zeros[64 * 1024] = {};
+    while (count > 0) {
+        const auto n = static_cast<size_t>(std::min<uint64_t>(count, sizeof zeros));
+        Write(zeros, n);
+        count -= n;
+    }
+}
+
+void CFile::EndAtWritePosition() {
+    int osError = 0;
+    if (m_leftHoles && !os::SetLength(m_hFile, m_writePosition, osError))
+        Raise(osError);
+    m_leftHoles = false;
 }
 
 void CFile::Flush() {

@@ -24,6 +24,14 @@ class CFile {
     // full medium. While the destination takes nothing more for now, the
     // write waits in short steps and calls the wait hook after each.
     void Write(const void* buffer, size_t count);
+    // Leaves `count` zero bytes unwritten, as a hole, in a destination that
+    // keeps holes; EndAtWritePosition then gives the file its length.
+    void Skip(uint64_t count);
+    // Writes `count` zero bytes, by the device's zeroing request where it
+    // has one.
+    void WriteZeroes(uint64_t count);
+    // After holes: makes the file end where the bytes written end.
+    void EndAtWritePosition();
     // Called while a write waits for room; it may raise to give the write up.
     void SetWaitHook(std::function<void()> hook) { m_waitHook = std::move(hook); }
     // Pushes written data to the medium.
@@ -49,6 +57,7 @@ class CFile {
     os::Handle m_hFile = os::kInvalidHandle;
     std::u16string m_strFileName;
     uint64_t m_writePosition = 0;
+    bool m_leftHoles = false;
     std::function<void()> m_waitHook;
 };
 

@@ -6,6 +6,7 @@ set(VORLIK_OS_SOURCES
     linux/BlockDevices.cpp
     linux/FailingMedia.cpp
     linux/Files.cpp
+    linux/ZeroAreas.cpp
     linux/PageCache.cpp
     linux/PartitionSync.cpp
     linux/PathKinds.cpp

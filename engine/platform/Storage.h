@@ -53,6 +53,14 @@ bool IsWriteBusy(int error);
 void WaitWritable(Handle h, int msecs);
 bool Flush(Handle h, int& error);
 bool Close(Handle h, int& error);
+// Zero areas. A destination that keeps holes (a regular file on a file
+// system with sparse files) is left unwritten where the data is zero and
+// given its length at the end; a disk or volume is asked to zero a range
+// without the zeros being sent. ZeroRange is false where the device cannot;
+// the caller then writes zeros.
+bool KeepsHoles(Handle h);
+bool SetLength(Handle h, uint64_t length, int& error);
+bool ZeroRange(Handle h, uint64_t offset, uint64_t length);
 // Bytes in a file, or the length of a device.
 bool Length(Handle h, uint64_t& length, int& error);
 // The absolute form of a path, as recorded when a file is opened.

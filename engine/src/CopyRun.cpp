@@ -2,6 +2,7 @@
 
 #include "JobTexts.h"
 #include "KestrumException.h"
+#include "ZeroRuns.h"
 #include "classlib/Utf16.h"
 
 #include <new>
@@ -31,6 +32,9 @@ int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destina
         m_isVolume = !m_isPhysical && os::IsDevicePath(destination);
         destinationOpened = OpenDestination(destination);
         if (destinationOpened && PrepareTarget(destination)) {
+            m_zeroMode = m_isPhysical || m_isVolume                  ? ZeroMode::ZeroOut
+                         : os::KeepsHoles(m_destination.GetHandle()) ? ZeroMode::LeaveHoles
+                                                                     : ZeroMode::Write;
             m_cacheWindow.Attach(m_source, m_destination);
             CopyLoop();
         }
@@ -132,7 +136,7 @@ template <typename Step> void CopyRun::Writing(Step step, bool afterWriteback) {
 
 void CopyRun::WriteTransfer(size_t count) {
     const uint64_t writtenAt = m_bytesWritten;
-    Writing([&] { m_destination.Write(m_buffer, count); }, false);
+    Writing([&] { WriteRuns(count); }, false);
     m_bytesWritten += count;
     Writing([&] { m_cacheWindow.Copied(m_source.GetPosition() - count, writtenAt, count); }, true);
     SendWrittenData(writtenAt, count);
@@ -143,6 +147,22 @@ void CopyRun::SendWrittenData(uint64_t offset, size_t size) {
         return;
     const VorlikWrittenData written{m_buffer, offset, size};
     m_channel.Send(JOBMSG_WRITTEN_DATA, &written);
+}
+
+void CopyRun::WriteRuns(size_t count) {
+    if (m_zeroMode == ZeroMode::Write) {
+        m_destination.Write(m_buffer, count);
+        return;
+    }
+    ForEachZeroRun(m_buffer, count, m_destination.GetWritePosition(),
+                   [&](size_t begin, size_t length, bool zero) {
+                       if (!zero)
+                           m_destination.Write(m_buffer + begin, length);
+                       else if (m_zeroMode == ZeroMode::LeaveHoles)
+                           m_destination.Skip(length);
+                       else
+                           m_destination.WriteZeroes(length);
+                   });
 }
 
 bool CopyRun::StopRequested() const {
@@ -175,6 +195,7 @@ void CopyRun::CleanUp() {
     }
     if (m_isPhysical && m_destination.IsOpen())
         Guarded([&] { os::UpdateDiskProperties(m_destination.GetHandle()); });
+    Guarded([&] { Writing([&] { m_destination.EndAtWritePosition(); }, false); });
     // Whatever was written must be on the medium before success is reported.
     Guarded([&] { Writing([&] { m_destination.Flush(); }, true); });
     Guarded([&] { Writing([&] { m_cacheWindow.Drain(); }, true); });

@@ -29,6 +29,7 @@ class CopyRun {
     void MeasureSource();
     void CopyLoop();
     void WriteTransfer(size_t count);
+    void WriteRuns(size_t count);
     // Wraps a step that writes or flushes the destination, so that a failure
     // records how far the destination got before it is reported.
     template <typename Step> void Writing(Step step, bool afterWriteback);
@@ -55,6 +56,10 @@ class CopyRun {
     bool m_isPhysical = false;
     bool m_isVolume = false;
     bool m_targetLocked = false;
+    // How zero blocks reach the destination: written, left as holes in a
+    // file that keeps them, or zeroed by the device.
+    enum class ZeroMode { Write, LeaveHoles, ZeroOut };
+    ZeroMode m_zeroMode = ZeroMode::Write;
     bool m_stopped = false;
     bool m_failureReported = false;
     bool m_sendWrittenData = false; // the caller asked for the bytes it gets

@@ -9,6 +9,7 @@ set(VORLIK_OS_SOURCES
     windows/SourceOverlap.cpp
     windows/VolumeLocks.cpp
     windows/VolumeSize.cpp
+    windows/ZeroAreas.cpp
 )
 set(VORLIK_OS_LIBRARIES "") # kernel32 only, linked by default
 

@@ -64,6 +64,10 @@ struct FileId {
 // nullopt when no regular file is there.
 std::optional<FileId> RegularFileIdentity(const QString& path);
 
+// Bytes a regular file takes on its file system, less than its length
+// where it has holes; nullopt when no regular file is there.
+std::optional<int64_t> AllocatedFileSize(const QString& path);
+
 // Sizes of the file system at a root; nullopt when the system cannot tell.
 std::optional<int64_t> TotalDiskSpace(const QString& root);
 std::optional<int64_t> FreeDiskSpaceForUser(const QString& root);

@@ -63,6 +63,8 @@ TEST_P(CliRoundTrip, CloneThenRestoreGivesTheSourceBytesBack) {
     EXPECT_EQ(fs::file_size(image.toStdString()), kDiskSize);
     EXPECT_TRUE(SameBytes(sourceBytes, image.toStdString(), kDiskSize));
     EXPECT_TRUE(clone.out.contains("0 bad source sectors encountered.")) << clone.out;
+    EXPECT_TRUE(clone.out.contains("The image file '" + image + "' holds 32.00 MB and uses "))
+        << clone.out;
     const QString sha = Sha256Of(sourceBytes);
     EXPECT_EQ(clone.out.contains("SHA-256 of '" + Q(source->Device()) + "': " + sha), verify)
         << clone.out;

@@ -1,6 +1,7 @@
 # The Linux host queries: sysfs, the mount table, /proc and the C library.
 set(TOLVANE_HOST_SOURCES
     host/linux/AdministratorRights.cpp
+    host/linux/AllocatedSize.cpp
     host/linux/BlockDevices.cpp
     host/linux/DeviceDetails.cpp
     host/linux/DeviceHandle.cpp

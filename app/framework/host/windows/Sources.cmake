@@ -2,6 +2,7 @@
 # version resources and the system's memory and folder queries.
 set(TOLVANE_HOST_SOURCES
     host/windows/AdministratorRights.cpp
+    host/windows/AllocatedSize.cpp
     host/windows/BlockDevices.cpp
     host/windows/DeviceDetails.cpp
     host/windows/DeviceHandle.cpp

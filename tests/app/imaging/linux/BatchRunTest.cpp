@@ -90,7 +90,7 @@ TEST_F(BatchRun, SkippedMiddleRowLeavesTheGaugeAndTheOthersCloned) {
     ASSERT_GT(at, 0) << log.join('\n').toStdString();
     EXPECT_EQ(log.mid(at - 2, 6), (QStringList{"", kSeparatorLine, skip, kSeparatorLine, "",
                                                "Start cloning process ..."}));
-    EXPECT_EQ(log.mid(at - 6, 3),
+    EXPECT_EQ(log.mid(at - 7, 3),
               (QStringList{"6.00 MB in drive/disk '" + Name(1) +
                                "' have been cloned to the image file successfully!",
                            "0 bad source sectors encountered.",
@@ -98,6 +98,8 @@ TEST_F(BatchRun, SkippedMiddleRowLeavesTheGaugeAndTheOthersCloned) {
                                QString::fromStdString(
                                    MustRun("sha256sum < " + Quote(Path("one.img").toStdString())))
                                    .left(64)}));
+    EXPECT_TRUE(log[at - 4].startsWith("The image file '" + Path("one.img") + "' holds 6.00 MB"))
+        << log[at - 4].toStdString();
     EXPECT_EQ(log.last(), "2 drive(s) or disk(s) cloned successfully.");
 }
 

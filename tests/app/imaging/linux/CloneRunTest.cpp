@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +72,18 @@ class CloneRun : public CloneWindow {
         return testsupport::SameContent(m_dir / "expected", image.toStdString());
     }
 
+    static uint64_t Allocated(const QString& file) {
+        struct stat st {};
+        return ::stat(file.toLocal8Bit().constData(), &st) == 0
+                   ? static_cast<uint64_t>(st.st_blocks) * 512
+                   : UINT64_MAX;
+    }
+    // The log line on the space an image takes, from the file system's own count.
+    static QString SpaceLine(const QString& image) {
+        return "The image file '" + image + "' holds " + FormatSize(QFileInfo(image).size()) +
+               " and uses " + FormatSize(static_cast<int64_t>(Allocated(image))) + " on disk.";
+    }
+
     testsupport::TempDir m_dir;
     std::unique_ptr<LoopDisk> disk;
 };
@@ -84,7 +97,7 @@ TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {
 
     EXPECT_TRUE(ImageEquals(output, disk->Partition(1)));
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 13) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 14) << log.join('\n').toStdString();
     EXPECT_EQ(
         log.mid(0, 6),
         (QStringList{"Start cloning process ...", kSeparatorLine,
@@ -97,11 +110,12 @@ TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {
             .match(log[6])
             .hasMatch())
         << log[6].toStdString();
-    EXPECT_EQ(log.mid(7), (QStringList{kSeparatorLine, "Cloning process completes.", kSeparatorLine,
-                                       "8.00 MB in drive/disk '" + source +
-                                           "' have been cloned to the image file successfully!",
-                                       "0 bad source sectors encountered.",
-                                       "SHA-256 of the image: " + Sha256Of(output)}));
+    EXPECT_EQ(log.mid(7),
+              (QStringList{kSeparatorLine, "Cloning process completes.", kSeparatorLine,
+                           "8.00 MB in drive/disk '" + source +
+                               "' have been cloned to the image file successfully!",
+                           "0 bad source sectors encountered.",
+                           "SHA-256 of the image: " + Sha256Of(output), SpaceLine(output)}));
     EXPECT_EQ(messages.Texts("window"),
               QStringList{"8.00 MB in drive/disk '" + source +
                           "' have been cloned to the image file successfully!<BR>0 bad source "
@@ -114,6 +128,23 @@ TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {
     EXPECT_EQ(Child<QPushButton>("btnRepair")->text(), "&Start Cloning");
     EXPECT_TRUE(Child<QComboBox>("cmbSrcDrives")->isEnabled());
     EXPECT_TRUE(Child<QPushButton>("btnRepairFiles")->isEnabled());
+}
+
+// The disk's empty areas become holes in the image: it reads back the
+// same, and takes on its file system about what its partitions hold.
+TEST_F(CloneRun, ClonesAWholeDiskLeavingItsEmptyAreasAsHoles) {
+    MustRun("dd if=/dev/zero of=" + Quote(disk->Partition(2)) +
+            " bs=1M status=none conv=fsync 2>/dev/null || true");
+    ChooseSource(disk->Device());
+    const QString output = Path("whole.img");
+    SetOutput(output);
+
+    Click("btnRepair");
+
+    EXPECT_TRUE(ImageEquals(output, disk->Device()));
+    EXPECT_EQ(form->LogLines().last(), SpaceLine(output));
+    EXPECT_TRUE(form->LogLines().last().contains("holds 64.00 MB and uses "));
+    EXPECT_LT(Allocated(output), 10 * kMiB);
 }
 
 TEST_F(CloneRun, StopClickEndsTheRunAsAborted) {
@@ -302,6 +333,7 @@ TEST_F(CloseDuringRun, AnsweredNoLetsTheRunFinish) {
     EXPECT_EQ(messages.Texts("confirm"), QStringList{kQuestion});
     EXPECT_TRUE(ImageEquals(output, disk->Partition(2)));
     EXPECT_TRUE(form->LogLines().contains("0 bad source sectors encountered."));
+    EXPECT_EQ(form->LogLines().last(), SpaceLine(output));
     QTest::qWait(200);
     EXPECT_TRUE(form->isVisible());
 }
