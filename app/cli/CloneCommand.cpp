@@ -7,14 +7,13 @@
 #include "CommandResult.h"
 #include "DriveChoice.h"
 #include "JobChecks.h"
+#include "JobTexts.h"
 #include "LogText.h"
 #include "OutputQuestions.h"
-#include "PellinConsts.h"
 #include "SizeText.h"
-#include "SpecConsts.h"
-#include "SpecUtils.h"
 #include "StopSignals.h"
 #include "host/HostQueries.h"
+#include "imaging/SpecUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,9 +40,8 @@ ExitStatus ReportClone(Console& console, const JobReport& job, const QString& so
                                        sourceName, badSectors)));
         return status;
     }
-    console.Error(status == ExitStatus::Stopped
-                      ? QString(pellin_text::kUserAborts)
-                      : QString(pellin_text::kFailToClone).arg(sourceName));
+    console.Error(status == ExitStatus::Stopped ? QString(kUserAborts)
+                                                : QString(kFailToClone).arg(sourceName));
     console.Error(QStringLiteral("%1 bad source sectors encountered.").arg(badSectors));
     return status;
 }
@@ -91,7 +89,7 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
     if (!AskOutputQuestions(output, HasImageExtension(output), questions)) {
         if (folderFailed)
             return result.End(ExitStatus::Failure);
-        console.Error(QString(pellin_text::kAbortCloning).arg(source->displayName));
+        console.Error(QString(kAbortCloning).arg(source->displayName));
         return result.End(ExitStatus::Refused);
     }
 

@@ -2,9 +2,9 @@
 #include "Commands.h"
 
 #include "CommandResult.h"
-#include "SpecConsts.h"
-#include "SpecUtils.h"
 #include "host/DeviceDetails.h"
+#include "imaging/SpecConsts.h"
+#include "imaging/SpecUtils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -6,11 +6,11 @@
 #include "CommandResult.h"
 #include "DriveChoice.h"
 #include "JobChecks.h"
+#include "JobTexts.h"
 #include "RestoreChecks.h"
 #include "SizeText.h"
-#include "SpecConsts.h"
-#include "SpecUtils.h"
 #include "StopSignals.h"
+#include "imaging/SpecUtils.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

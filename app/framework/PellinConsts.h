@@ -1,7 +1,18 @@
 // The framework's texts. Placeholders are filled with QString::arg.
 #pragma once
 
+#include "jobs/JobTexts.h"
+
 namespace pellin_text {
+
+// Shared with tolvane-cli.
+using ::kAbortCloning;
+using ::kCannotCreateDir;
+using ::kFailToClone;
+using ::kUserAborts;
+using ::kWarningExtension;
+using ::kWarningFileExists;
+using ::kWarningMissingPath;
 
 inline constexpr char kAppTitle[] = "Tolvane";
 inline constexpr char kCloneTab[] = "&Clone";
@@ -75,16 +86,6 @@ inline constexpr char kHintRemoveAll[] = "Remove all drives and disks in list";
 // The run of a single job.
 inline constexpr char kSelectSource[] = "Please select drive or disk to be cloned!";
 inline constexpr char kInputOutput[] = "Please input the output image file name!";
-inline constexpr char kWarningExtension[] =
-    "Warning 2: Extension of destination file '%1' is invalid! Still proceed?";
-inline constexpr char kWarningMissingPath[] =
-    "Warning 4: The path '%1' for destination file '%2' does not exist. Create it?";
-inline constexpr char kWarningFileExists[] =
-    "Warning 1: A file named '%1' already exists. Overwrite it?";
-inline constexpr char kCannotCreateDir[] = "Cannot create the directory '%1'!";
-inline constexpr char kAbortCloning[] = "Abort cloning '%1'.";
-inline constexpr char kUserAborts[] = "User aborts the cloning process.";
-inline constexpr char kFailToClone[] = "Fail to clone '%1'!";
 inline constexpr char kOutputWrittenThisRun[] =
     "'%1' was written by this run for '%2' already: it is not overwritten.";
 inline constexpr char kCannotOpenFile[] = "Cannot open file '%1'!";

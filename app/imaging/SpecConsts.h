@@ -1,6 +1,8 @@
 // The product's texts for drives and disks.
 #pragma once
 
+#include "jobs/JobTexts.h"
+
 inline constexpr const char* kHardDiskName = "Hard disk %1"; // numbered from 1
 inline constexpr const char* kHardDiskPrefix = "Hard disk";
 inline constexpr const char* kUnknownSize = "Unknown size";
@@ -12,7 +14,6 @@ inline constexpr const char* kCdRomDriveText = "CDROM Drive";
 inline constexpr const char* kRamDriveText = "RAM Drive";
 
 // The Clone page and its run.
-inline constexpr char kImageExtensions[] = ".img";
 inline constexpr char kDstFileNote[] = "NOTE: NOT OUTPUT IMAGE FILE TO SOURCE DISK/DRIVE!";
 inline constexpr char kReplaceDataLabel[] = "Replace damaged data with:";
 // The label takes a letter free on the Options page; the saved log's
@@ -20,14 +21,6 @@ inline constexpr char kReplaceDataLabel[] = "Replace damaged data with:";
 inline constexpr char kReplaceDataCaption[] = "Replace damaged data &with:";
 inline constexpr char kHintSrcDrives[] = "Select drive or disk to be cloned";
 inline constexpr char kHintSrcRefresh[] = "Refresh drive and disk list";
-inline constexpr char kOutputOnSource[] =
-    "Error 1: Destination file '%1' cannot be outputted to the source disk/drive, you must "
-    "output it to another disk/drive!";
-inline constexpr char kOutputIsDevice[] =
-    "'%1' is a drive or disk, not an image file. Use Restore to write an image onto a drive or "
-    "disk.";
-inline constexpr char kWarningOverwrite[] =
-    "Warning 6: All data on destination disk/drive will be overwritten! Are you sure?";
 inline constexpr char kVerifyCaption[] = "&Verify after writing";
 inline constexpr char kVerifyLabel[] = "Verify after writing:";
 inline constexpr char kVerifyingProgress[] = "Verifying ... %1%";
@@ -35,10 +28,6 @@ inline constexpr char kVerified[] = "%1 verified. Speed: %2/min.";
 inline constexpr char kVerifyFailed[] = "Verification failed: %1";
 inline constexpr char kCloned[] = "%1 cloned. Speed: %2/min.";
 inline constexpr char kRestored[] = "%1 restored. Speed: %2/min.";
-inline constexpr char kCloneSuccess[] =
-    "%1 in drive/disk '%2' have been cloned to the image file successfully!<BR>%3 bad source "
-    "sectors encountered.";
-inline constexpr char kImageSpace[] = "The image file '%1' holds %2 and uses %3 on disk.";
 inline constexpr char kImageIncomplete[] =
     "The image file '%1' is incomplete: it holds %2 of the source's %3.";
 inline constexpr char kSettingInfo[] = "Setting Information:";
@@ -61,29 +50,10 @@ inline constexpr char kRestoreLogPrompt[] = "Restore process log:";
 inline constexpr char kRestoreFilter[] = "Disk/Drive image files (*.img)|*.img|All files (*.*)|*.*";
 inline constexpr char kHintRestoreSrcMore[] = "Browse and select source image file";
 inline constexpr char kHintRestoreSrcSearch[] = "Search the local disks for image files";
-inline constexpr char kSelectSourceImage[] = "Please select source image file!";
-inline constexpr char kImageFileMissing[] =
-    "'%1' does not exist! Please select an existing image file!";
-inline constexpr char kSelectTarget[] = "Please select target drive or disk!";
-inline constexpr char kTargetMounted[] =
-    "'%1' is in use: %2 is mounted on %3. Unmount it before restoring onto it.";
-inline constexpr char kTargetHeld[] =
-    "'%1' is in use: another program holds %2. Close that program before restoring onto it.";
-inline constexpr char kTargetTooSmall[] =
-    "'%1' is too small for this image: the image file holds %2 bytes (%3), the drive or disk %4 "
-    "bytes (%5). Nothing was written.";
-inline constexpr char kUnreadableImage[] =
-    "%1 sector(s) of the image file could not be read: the drive or disk holds filler bytes "
-    "there, not the image's data.";
-inline constexpr char kRestoreDeclined[] = "Abort restoring onto '%1': nothing was written.";
 inline constexpr char kLogRestoreStart[] = "Start restore process ...";
 inline constexpr char kLogRestoreSource[] = "Source image file: '%1'; Total size: %2 bytes";
 inline constexpr char kLogRestoreTarget[] = "Restore to drive or disk: '%1'";
 inline constexpr char kLogRestoreCompletes[] = "Restore process completes.";
-inline constexpr char kUserAbortsRestore[] = "User aborts the restore process";
-inline constexpr char kFailToRestore[] = "Fail to restore image data to '%1'!";
-inline constexpr char kRestoreSuccess[] =
-    "%1 in image file '%2' have been restored to the disk/drive successfully!";
 
 // The batch entry dialog.
 inline constexpr char kSelDriveTitle[] = "Add Drive/Disk";

@@ -1,9 +1,9 @@
 #include "CloneChecks.h"
 
-#include "SpecConsts.h"
+#include "JobTexts.h"
 #include "framework/SizeText.h"
 #include "framework/host/HostQueries.h"
-#include "imaging/host/OutputLocation.h"
+#include "jobs/host/OutputLocation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

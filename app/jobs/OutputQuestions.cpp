@@ -1,13 +1,11 @@
 #include "OutputQuestions.h"
 
-#include "PellinConsts.h"
+#include "JobTexts.h"
 #include "host/HostQueries.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-using namespace pellin_text;
 
 namespace {
 

@@ -1,0 +1,53 @@
+// The texts of a job that the window and tolvane-cli both say: the checks
+// before it, the questions about its output and its result.
+#pragma once
+
+// The checks of a Clone run's output.
+inline constexpr char kImageExtensions[] = ".img";
+inline constexpr char kOutputOnSource[] =
+    "Error 1: Destination file '%1' cannot be outputted to the source disk/drive, you must "
+    "output it to another disk/drive!";
+inline constexpr char kOutputIsDevice[] =
+    "'%1' is a drive or disk, not an image file. Use Restore to write an image onto a drive or "
+    "disk.";
+inline constexpr char kImageSpace[] = "The image file '%1' holds %2 and uses %3 on disk.";
+
+// The checks of a Restore run.
+inline constexpr char kWarningOverwrite[] =
+    "Warning 6: All data on destination disk/drive will be overwritten! Are you sure?";
+inline constexpr char kSelectSourceImage[] = "Please select source image file!";
+inline constexpr char kImageFileMissing[] =
+    "'%1' does not exist! Please select an existing image file!";
+inline constexpr char kSelectTarget[] = "Please select target drive or disk!";
+inline constexpr char kTargetMounted[] =
+    "'%1' is in use: %2 is mounted on %3. Unmount it before restoring onto it.";
+inline constexpr char kTargetHeld[] =
+    "'%1' is in use: another program holds %2. Close that program before restoring onto it.";
+inline constexpr char kTargetTooSmall[] =
+    "'%1' is too small for this image: the image file holds %2 bytes (%3), the drive or disk %4 "
+    "bytes (%5). Nothing was written.";
+inline constexpr char kUnreadableImage[] =
+    "%1 sector(s) of the image file could not be read: the drive or disk holds filler bytes "
+    "there, not the image's data.";
+inline constexpr char kRestoreDeclined[] = "Abort restoring onto '%1': nothing was written.";
+
+// The questions before a job writes its output file.
+inline constexpr char kWarningExtension[] =
+    "Warning 2: Extension of destination file '%1' is invalid! Still proceed?";
+inline constexpr char kWarningMissingPath[] =
+    "Warning 4: The path '%1' for destination file '%2' does not exist. Create it?";
+inline constexpr char kWarningFileExists[] =
+    "Warning 1: A file named '%1' already exists. Overwrite it?";
+inline constexpr char kCannotCreateDir[] = "Cannot create the directory '%1'!";
+
+// Results.
+inline constexpr char kAbortCloning[] = "Abort cloning '%1'.";
+inline constexpr char kUserAborts[] = "User aborts the cloning process.";
+inline constexpr char kFailToClone[] = "Fail to clone '%1'!";
+inline constexpr char kCloneSuccess[] =
+    "%1 in drive/disk '%2' have been cloned to the image file successfully!<BR>%3 bad source "
+    "sectors encountered.";
+inline constexpr char kUserAbortsRestore[] = "User aborts the restore process";
+inline constexpr char kFailToRestore[] = "Fail to restore image data to '%1'!";
+inline constexpr char kRestoreSuccess[] =
+    "%1 in image file '%2' have been restored to the disk/drive successfully!";
