@@ -112,8 +112,12 @@ TEST_P(CloneVerify, LogsTheImagesSha256AndLeavesAChecksumFileThatSha256sumAccept
     const QStringList log = form->LogLines();
     const QString success =
         "6.00 MB in drive/disk '" + source + "' have been cloned to the image file successfully!";
+    const qsizetype at = log.indexOf(success);
+    ASSERT_GT(at, 0) << log.join('\n');
+    // The result's lines; only the note on the image's space follows them.
+    const QStringList result = log.mid(at, log.size() - at - 1);
     if (on) {
-        EXPECT_EQ(log.mid(log.size() - 3),
+        EXPECT_EQ(result,
                   (QStringList{success, "0 bad source sectors encountered.", kShaLine + sha}));
         EXPECT_EQ(
             messages.Texts("window"),
@@ -126,7 +130,7 @@ TEST_P(CloneVerify, LogsTheImagesSha256AndLeavesAChecksumFileThatSha256sumAccept
         EXPECT_EQ(check.exitCode, 0) << check.output;
         EXPECT_EQ(check.output, "part1.img: OK\n");
     } else {
-        EXPECT_EQ(log.last(), "0 bad source sectors encountered.");
+        EXPECT_EQ(result, (QStringList{success, "0 bad source sectors encountered."}));
         EXPECT_TRUE(ShaLines().isEmpty());
         EXPECT_FALSE(QFile::exists(image + ".sha256"));
         EXPECT_EQ(Child<QLabel>("labProgress")->text(), "100% completed");
@@ -212,9 +216,10 @@ TEST_F(VerifyRun, UnreadableSectorsOfADiskSkipTheCheckAndSayWhy) {
     Click("btnRepair");
 
     const QStringList log = form->LogLines();
-    EXPECT_EQ(log.mid(log.size() - 2, 1), QStringList{"2 bad source sectors encountered."})
-        << log.join('\n');
-    EXPECT_TRUE(log.last().startsWith("Verification skipped: 2 unreadable sector(s) were filled"))
+    const qsizetype at = log.indexOf("2 bad source sectors encountered.");
+    ASSERT_GT(at, 0) << log.join('\n');
+    EXPECT_TRUE(
+        log.value(at + 1).startsWith("Verification skipped: 2 unreadable sector(s) were filled"))
         << log.join('\n');
     EXPECT_TRUE(ShaLines().isEmpty());
     EXPECT_FALSE(QFile::exists(image + ".sha256"));
