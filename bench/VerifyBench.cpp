@@ -1,0 +1,138 @@
+// Clones a 1 GiB loop disk through the main window (offscreen, questions
+// answered Yes) with "Verify after writing" on and off, alternating, and
+// prints the median wall time of each and their ratio on/off: what the
+// check after writing costs a clone. Every run starts with the disk's
+// backing file evicted from the page cache.
+//
+//   build/bench/verify_bench [folder] [rounds]
+//
+// The folder (default: the system's temporary folder) holds the disk's
+// backing file and the image. Needs root for the loop disk.
+#include "Command.h"
+#include "LoopDisk.h"
+#include "MainFrm.h"
+#include "MessageService.h"
+#include "PageCache.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr uint64_t kSize = 1ull << 30;
+
+// Answers Yes to every question; windows are not waited for.
+class YesToAll : public MessageService {
+  public:
+    void Information(QWidget*, const QString& text) override { lastText = text; }
+    Answer Confirm(QWidget*, const QString&) override { return Answer::Yes; }
+    Answer ConfirmInformation(QWidget*, const QString&) override { return Answer::Yes; }
+    void Error(QWidget*, const QString& text) override { lastText = text; }
+    Answer ConfirmBatch(QWidget*, const QString&) override { return Answer::Yes; }
+    void ShowModal(QDialog*) override {}
+
+    QString lastText;
+};
+
+void WriteDisk(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::vector<char> chunk(1 << 20);
+    for (uint64_t done = 0; done < kSize; done += chunk.size()) {
+        for (size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<char>((done + i) * 2654435761u >> 13);
+        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    }
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::exit(1);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    const fs::path folder =
+        args.size() > 1 ? fs::path(args[1].toStdString()) : fs::temp_directory_path();
+    const int rounds = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
+    if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
+        Fail("verify_bench needs a loop disk: " + why);
+
+    const fs::path backing = folder / "verify_bench_disk.bin";
+    const fs::path image = folder / "verify_bench_image.img";
+    WriteDisk(backing);
+    double onMedian = 0, offMedian = 0;
+    {
+        testsupport::LoopDisk disk(backing, "");
+        YesToAll messages;
+        TMainForm form(messages);
+        form.findChild<QCheckBox*>("chkAutoUpdate")->setChecked(false);
+        form.show();
+        form.btnDriveRefreshClick();
+        const qsizetype index =
+            form.DriveList().InternalNames.indexOf(QString::fromStdString(disk.Device()));
+        if (index < 0)
+            Fail("the loop disk is not listed");
+        auto* source = form.findChild<QComboBox*>("cmbSrcDrives");
+        source->setCurrentIndex(source->findText(form.DriveList().DisplayNames[index]));
+        form.findChild<QLineEdit*>("txtDstFile")->setText(QString::fromStdString(image.string()));
+        auto* verify = form.findChild<QCheckBox*>("chkVerifyAfterWriting");
+
+        auto clone = [&](bool on) {
+            verify->setChecked(on);
+            fs::remove(image);
+            testsupport::EvictFromCache(backing);
+            const auto start = Clock::now();
+            form.btnRepairClick();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const QStringList log = form.LogLines();
+            const bool cloned = !log.filter("cloned to the image file successfully!").isEmpty();
+            const bool checked = !log.filter("SHA-256 of the image: ").isEmpty();
+            if (!cloned || checked != on)
+                Fail("the window's clone failed: " + messages.lastText.toStdString() + "\n" +
+                     log.join('\n').toStdString());
+            return seconds;
+        };
+        std::vector<double> onTimes, offTimes;
+        for (int round = 0; round < rounds; ++round) {
+            const double on = clone(true);
+            const double off = clone(false);
+            std::printf("round %d: verify on %.3f s, off %.3f s\n", round + 1, on, off);
+            std::fflush(stdout);
+            onTimes.push_back(on);
+            offTimes.push_back(off);
+        }
+        onMedian = Median(onTimes);
+        offMedian = Median(offTimes);
+    }
+    fs::remove(image);
+    fs::remove(fs::path(image.string() + ".sha256"));
+    fs::remove(backing);
+    std::printf("clone of a 1 GiB loop disk through the window: median verify on %.3f s, "
+                "off %.3f s, ratio on/off %.3f\n",
+                onMedian, offMedian, onMedian / offMedian);
+    return 0;
+}
