@@ -13,10 +13,11 @@
 #include "DragEdit.h"
 #include "LoopDisk.h"
 #include "MainFrm.h"
-#include "MessageService.h"
 #include "PageCache.h"
+#include "WindowBench.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLocale>
@@ -34,31 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint64_t kSize = 1ull << 30;
-
-// Answers Yes to every question; windows are not waited for.
-class YesToAll : public MessageService {
-  public:
-    void Information(QWidget*, const QString& text) override { lastText = text; }
-    Answer Confirm(QWidget*, const QString&) override { return Answer::Yes; }
-    Answer ConfirmInformation(QWidget*, const QString&) override { return Answer::Yes; }
-    void Error(QWidget*, const QString& text) override { lastText = text; }
-    Answer ConfirmBatch(QWidget*, const QString&) override { return Answer::Yes; }
-    void ShowModal(QDialog*) override {}
-
-    QString lastText;
-};
-
-void WriteImage(const fs::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::vector<char> chunk(1 << 20);
-    for (uint64_t done = 0; done < kSize; done += chunk.size()) {
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>((done + i) * 2654435761u >> 13);
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    }
-}
-
 int32_t VORLIK_CALL NeverStop(uintptr_t, uintptr_t, uintptr_t) {
     return 0;
 }
@@ -68,12 +44,6 @@ template <typename Restore> double Measure(const fs::path& image, Restore restor
     const auto start = Clock::now();
     restore();
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void Fail(const char* what) {
@@ -95,12 +65,14 @@ int main(int argc, char* argv[]) {
         Fail(("restore_bench needs a loop disk: " + why).c_str());
 
     const fs::path image = folder / "restore_bench_image.img";
-    WriteImage(image);
+    windowbench::WritePattern(image);
     double windowMedian = 0, engineMedian = 0;
     {
-        testsupport::LoopDisk disk(folder / "restore_bench_disk.bin", kSize, "");
-        YesToAll messages;
+        testsupport::LoopDisk disk(folder / "restore_bench_disk.bin", windowbench::kSize, "");
+        windowbench::YesToAll messages;
         TMainForm form(messages);
+        // The engine alone checks nothing after writing: neither does the window here.
+        form.findChild<QCheckBox*>("chkVerifyAfterWriting")->setChecked(false);
         form.show();
         form.btnDriveRefreshClick();
         const qsizetype index =
@@ -131,8 +103,8 @@ int main(int argc, char* argv[]) {
             windowTimes.push_back(window);
             engineTimes.push_back(engine);
         }
-        windowMedian = Median(windowTimes);
-        engineMedian = Median(engineTimes);
+        windowMedian = windowbench::Median(windowTimes);
+        engineMedian = windowbench::Median(engineTimes);
     }
     fs::remove(image);
     std::printf("1 GiB image onto a loop disk: median window %.3f s, engine %.3f s, "

@@ -11,8 +11,8 @@
 #include "Command.h"
 #include "LoopDisk.h"
 #include "MainFrm.h"
-#include "MessageService.h"
 #include "PageCache.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,37 +31,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr uint64_t kSize = 1ull << 30;
-
-// Answers Yes to every question; windows are not waited for.
-class YesToAll : public MessageService {
-  public:
-    void Information(QWidget*, const QString& text) override { lastText = text; }
-    Answer Confirm(QWidget*, const QString&) override { return Answer::Yes; }
-    Answer ConfirmInformation(QWidget*, const QString&) override { return Answer::Yes; }
-    void Error(QWidget*, const QString& text) override { lastText = text; }
-    Answer ConfirmBatch(QWidget*, const QString&) override { return Answer::Yes; }
-    void ShowModal(QDialog*) override {}
-
-    QString lastText;
-};
-
-void WriteDisk(const fs::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::vector<char> chunk(1 << 20);
-    for (uint64_t done = 0; done < kSize; done += chunk.size()) {
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>((done + i) * 2654435761u >> 13);
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 void Fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -83,11 +52,11 @@ int main(int argc, char* argv[]) {
 
     const fs::path backing = folder / "verify_bench_disk.bin";
     const fs::path image = folder / "verify_bench_image.img";
-    WriteDisk(backing);
+    windowbench::WritePattern(backing);
     double onMedian = 0, offMedian = 0;
     {
         testsupport::LoopDisk disk(backing, "");
-        YesToAll messages;
+        windowbench::YesToAll messages;
         TMainForm form(messages);
         form.findChild<QCheckBox*>("chkAutoUpdate")->setChecked(false);
         form.show();
@@ -125,8 +94,8 @@ int main(int argc, char* argv[]) {
             onTimes.push_back(on);
             offTimes.push_back(off);
         }
-        onMedian = Median(onTimes);
-        offMedian = Median(offTimes);
+        onMedian = windowbench::Median(onTimes);
+        offMedian = windowbench::Median(offTimes);
     }
     fs::remove(image);
     fs::remove(fs::path(image.string() + ".sha256"));
