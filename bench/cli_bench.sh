@@ -25,17 +25,7 @@ trap cleanup EXIT
 head -c $((1 << 30)) /dev/urandom >"$work/source.bin"
 loop=$(losetup -f --show "$work/source.bin")
 
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
-}
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
+source "$(dirname "$0")/timing.sh"
 
 clone() { rm -f "$work/image.img"; "$cli" clone "$loop" "$work/image.img" --yes "$@"; }
 dd_copy() { rm -f "$work/image.img"; dd if="$loop" of="$work/image.img" bs=512K conv=fsync status=none; }

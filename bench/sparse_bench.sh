@@ -37,17 +37,7 @@ source_loop=$(losetup -f --show -r "$work/source.bin")
 truncate -s "$size" "$work/target.bin"
 target_loop=$(losetup -f --show "$work/target.bin")
 
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
-}
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+source "$(dirname "$0")/timing.sh"
 allocated() { echo $(($(stat -c %b "$1") * 512)); }
 
 clone() { rm -f "$work/image.img"; "$cli" clone "$source_loop" "$work/image.img" --yes; }
