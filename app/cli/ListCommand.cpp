@@ -3,6 +3,7 @@
 
 #include "CommandResult.h"
 #include "host/DeviceDetails.h"
+#include "imaging/DiskIdentityText.h"
 #include "imaging/SpecConsts.h"
 #include "imaging/SpecUtils.h"
 
@@ -22,10 +23,16 @@ QJsonObject Describe(const TDriveList& list, int index) {
         {"displayName", name},
         {"node", node},
         {"kind", name.startsWith(QLatin1String(kHardDiskPrefix)) ? "disk" : "drive"},
-        {"sizeBytes", static_cast<qint64>(GetSrcSize(list, name))},
+        // The device's own length, as the window's identity line shows it: a
+        // drive's file system may be smaller, and a disk that cannot be
+        // opened has a length all the same.
+        {"sizeBytes", static_cast<qint64>(details.sizeBytes)},
         {"model", details.model},
         {"serial", details.serial},
+        {"attachment", AttachmentText(details)},
         {"removable", details.removable},
+        {"readOnly", details.readOnly},
+        {"holdsSystem", details.holdsSystem},
         {"mounts", mounts},
     };
 }
@@ -34,14 +41,20 @@ QString OrDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
+QString YesNo(bool yes) {
+    return yes ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
 void SayEntry(const Console& console, const QJsonObject& entry) {
     console.Say(entry["displayName"].toString());
     console.Say(QStringLiteral("  node:      ") + entry["node"].toString());
     console.Say(QStringLiteral("  size:      %1 bytes").arg(entry["sizeBytes"].toInteger()));
     console.Say(QStringLiteral("  model:     ") + OrDash(entry["model"].toString()));
     console.Say(QStringLiteral("  serial:    ") + OrDash(entry["serial"].toString()));
-    console.Say(QStringLiteral("  removable: ") +
-                (entry["removable"].toBool() ? QStringLiteral("yes") : QStringLiteral("no")));
+    console.Say(QStringLiteral("  attached:  ") + entry["attachment"].toString());
+    console.Say(QStringLiteral("  removable: ") + YesNo(entry["removable"].toBool()));
+    console.Say(QStringLiteral("  read-only: ") + YesNo(entry["readOnly"].toBool()));
+    console.Say(QStringLiteral("  system:    ") + YesNo(entry["holdsSystem"].toBool()));
     const QJsonArray mounts = entry["mounts"].toArray();
     if (mounts.isEmpty())
         console.Say(QStringLiteral("  mounted:   -"));

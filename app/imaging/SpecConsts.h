@@ -69,3 +69,18 @@ inline constexpr char kOutputAlreadyListed[] =
 inline constexpr char kChosenDiskReplaced[] = "'%1' is no longer the disk chosen for this row.";
 inline constexpr char kChosenDiskGone[] =
     "'%1' is gone: the disk chosen for this row is no longer attached.";
+
+// What tells a drive or disk apart: its identity line.
+inline constexpr char kIdentityUnknownModel[] = "Unknown model";
+inline constexpr char kIdentitySerial[] = "serial %1";
+inline constexpr char kIdentityNoSerial[] = "no serial number";
+inline constexpr char kIdentityLoop[] = "loop on %1";
+inline constexpr char kIdentityAttachmentUnknown[] = "attachment unknown";
+inline constexpr char kIdentityRemovable[] = "removable";
+inline constexpr char kIdentityFixed[] = "fixed";
+inline constexpr char kIdentityBytes[] = "%1 bytes";
+inline constexpr char kIdentityNothingMounted[] = "nothing mounted";
+inline constexpr char kIdentityMounted[] = "mounted: %1";
+inline constexpr char kIdentityMountedOn[] = "%1 on %2";
+inline constexpr char kIdentityReadOnly[] = "read-only";
+inline constexpr char kIdentityHoldsSystem[] = "holds the running system";

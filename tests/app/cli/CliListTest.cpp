@@ -6,6 +6,7 @@
 #include "LoopDisk.h"
 #include "TempDir.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QMap>
 
@@ -39,7 +40,10 @@ QStringList PlainFromJson(const QJsonObject& entry) {
                       QString("  size:      %1 bytes").arg(entry["sizeBytes"].toInteger()),
                       "  model:     " + orDash(entry["model"].toString()),
                       "  serial:    " + orDash(entry["serial"].toString()),
-                      QString("  removable: ") + (entry["removable"].toBool() ? "yes" : "no")};
+                      "  attached:  " + entry["attachment"].toString(),
+                      QString("  removable: ") + (entry["removable"].toBool() ? "yes" : "no"),
+                      QString("  read-only: ") + (entry["readOnly"].toBool() ? "yes" : "no"),
+                      QString("  system:    ") + (entry["holdsSystem"].toBool() ? "yes" : "no")};
     for (const QJsonValue& mount : entry["mounts"].toArray())
         lines << "  mounted:   " + mount["device"].toString() + " on " +
                      mount["mountPoint"].toString();
@@ -73,6 +77,9 @@ TEST(CliList, ShowsOurDiskItsPartitionsAndMountAlikeInPlainAndJson) {
     EXPECT_TRUE(blocks[p2].contains(QString("  size:      %1 bytes").arg(disk.PartitionSize(2))));
     EXPECT_TRUE(blocks[p2].contains("  mounted:   -"));
     EXPECT_TRUE(blocks[p2].contains("  removable: no"));
+    EXPECT_TRUE(blocks[whole].contains("  attached:  loop on " + Q(disk.BackingFile())))
+        << blocks[whole].join('\n');
+    EXPECT_TRUE(blocks[whole].contains("  system:    no"));
 
     const QJsonObject result = json.Result();
     EXPECT_EQ(result["status"].toString(), "success");
@@ -87,6 +94,34 @@ TEST(CliList, ShowsOurDiskItsPartitionsAndMountAlikeInPlainAndJson) {
         EXPECT_EQ(entry["kind"].toString(), node == whole ? "disk" : "drive");
     }
     EXPECT_EQ(ours, 3);
+}
+
+uint64_t SysfsLength(const QString& node) {
+    QFile size("/sys/class/block/" + node.section('/', -1) + "/size");
+    return size.open(QIODevice::ReadOnly) ? size.readLine().trimmed().toULongLong() * 512 : 0;
+}
+
+// A file system on the whole disk lists the disk twice, as a drive and as a
+// disk; both, and every other entry, say the device's own length, also
+// where the device cannot be opened (as this machine's own disk may not).
+TEST(CliList, EverySizeIsTheDevicesLength) {
+    if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    testsupport::TempDir dir;
+    LoopDisk disk(dir / "whole.img", 64 << 20, "");
+    disk.MountWholeExt4(dir / "mounted");
+
+    const CliRun json = RunCli({"list", "--json"});
+
+    ASSERT_EQ(json.status, 0) << json.err;
+    int ours = 0;
+    for (const QJsonValue& value : json.Result()["devices"].toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QString node = entry["node"].toString();
+        EXPECT_EQ(entry["sizeBytes"].toInteger(), SysfsLength(node)) << node;
+        ours += node == Q(disk.Device()) ? 1 : 0;
+    }
+    EXPECT_EQ(ours, 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@ set(TOLVANE_HOST_SOURCES
     host/linux/BlockDevices.cpp
     host/linux/DeviceDetails.cpp
     host/linux/DeviceHandle.cpp
+    host/linux/DiskIdentity.cpp
     host/linux/Environment.cpp
     host/linux/FileIdentity.cpp
     host/linux/FreeSpace.cpp
@@ -14,6 +15,7 @@ set(TOLVANE_HOST_SOURCES
     host/linux/Paths.cpp
     host/linux/ProgramSettings.cpp
     host/linux/SysfsBlockDevices.cpp
+    host/linux/SystemDisks.cpp
     host/linux/SystemFolders.cpp
     host/linux/VersionResource.cpp)
 set(TOLVANE_HOST_LIBRARIES ${CMAKE_DL_LIBS})

@@ -12,15 +12,6 @@
 namespace host::linux_host {
 namespace {
 
-const QString kSysBlock = QStringLiteral("/sys/class/block/");
-
-QString ReadLine(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(file.readLine()).trimmed();
-}
-
 dev_t ParseMajorMinor(const QString& text) {
     const QStringList parts = text.split(u':');
     if (parts.size() != 2)
@@ -29,8 +20,8 @@ dev_t ParseMajorMinor(const QString& text) {
 }
 
 // The node name from the device's uevent ("DEVNAME=..."), else the kernel name.
-QString NodeOf(const QString& name) {
-    QFile uevent(kSysBlock + name + QStringLiteral("/uevent"));
+QString NodeOf(const QString& dir, const QString& name) {
+    QFile uevent(dir + QStringLiteral("uevent"));
     if (uevent.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : uevent.readAll().split('\n')) {
             if (line.startsWith("DEVNAME="))
@@ -46,25 +37,37 @@ bool IsBlockNode(const QString& node, dev_t device) {
            st.st_rdev == device;
 }
 
-BlockDevice Describe(const QString& name) {
-    const QString dir = kSysBlock + name + u'/';
+BlockDevice Describe(const SystemRoots& roots, const QString& name) {
+    const QString dir = SysfsDir(roots, name);
     BlockDevice device;
     device.name = name;
-    device.node = NodeOf(name);
-    device.device = ParseMajorMinor(ReadLine(dir + QStringLiteral("dev")));
+    device.node = NodeOf(dir, name);
+    device.device = ParseMajorMinor(ReadSysfsLine(dir + QStringLiteral("dev")));
     device.isPartition = QFileInfo::exists(dir + QStringLiteral("partition"));
     // A partition's directory lies inside its disk's directory.
     device.diskName =
         device.isPartition
             ? QFileInfo(QFileInfo(dir + QStringLiteral("..")).canonicalFilePath()).fileName()
             : name;
-    device.removable =
-        ReadLine(kSysBlock + device.diskName + QStringLiteral("/removable")) == QStringLiteral("1");
-    device.sizeBytes = ReadLine(dir + QStringLiteral("size")).toULongLong() * 512;
+    device.removable = ReadSysfsLine(SysfsDir(roots, device.diskName) +
+                                     QStringLiteral("removable")) == QStringLiteral("1");
+    device.readOnly = ReadSysfsLine(dir + QStringLiteral("ro")) == QStringLiteral("1");
+    device.sizeBytes = ReadSysfsLine(dir + QStringLiteral("size")).toULongLong() * 512;
     return device;
 }
 
 } // namespace
+
+QString SysfsDir(const SystemRoots& roots, const QString& name) {
+    return roots.sysfs + QStringLiteral("/class/block/") + name + u'/';
+}
+
+QString ReadSysfsLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readLine()).trimmed();
+}
 
 QString UnescapeMountField(const QString& field) {
     // The mount table writes blanks, tabs, newlines and backslashes as \ooo.
@@ -83,17 +86,21 @@ QString UnescapeMountField(const QString& field) {
     return text;
 }
 
-QList<BlockDevice> BlockDevices() {
-    QStringList names = QDir(kSysBlock).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+QList<BlockDevice> SysfsBlockDevices(const SystemRoots& roots) {
+    QStringList names = QDir(roots.sysfs + QStringLiteral("/class/block"))
+                            .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     QCollator natural(QLocale(QLocale::English));
     natural.setNumericMode(true);
     std::sort(names.begin(), names.end(), natural);
     QList<BlockDevice> devices;
-    for (const QString& name : names) {
-        BlockDevice device = Describe(name);
-        if (IsBlockNode(device.node, device.device))
-            devices << device;
-    }
+    for (const QString& name : names)
+        devices << Describe(roots, name);
+    return devices;
+}
+
+QList<BlockDevice> BlockDevices() {
+    QList<BlockDevice> devices = SysfsBlockDevices(SystemRoots());
+    devices.removeIf([](const BlockDevice& d) { return !IsBlockNode(d.node, d.device); });
     return devices;
 }
 
@@ -101,19 +108,30 @@ bool HoldsNothing(const BlockDevice& device) {
     return device.sizeBytes == 0 && !device.removable;
 }
 
-QHash<dev_t, QString> MountPoints() {
-    QHash<dev_t, QString> mounts;
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
+QList<Mount> MountTable(const QString& mountInfo) {
+    QList<Mount> mounts;
+    QFile table(mountInfo);
     if (!table.open(QIODevice::ReadOnly))
         return mounts;
     for (const QByteArray& line : table.readAll().split('\n')) {
-        // id, parent id, major:minor, root within the file system, mount point, ...
+        // id parent major:minor root mount-point options [optional...] - type source super-options
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 5)
+        const qsizetype separator = fields.indexOf("-");
+        if (fields.size() < 5 || separator < 0 || separator + 2 >= fields.size())
             continue;
-        const dev_t device = ParseMajorMinor(QString::fromLatin1(fields[2]));
-        if (!mounts.contains(device))
-            mounts.insert(device, UnescapeMountField(QString::fromLocal8Bit(fields[4])));
+        mounts << Mount{ParseMajorMinor(QString::fromLatin1(fields[2])),
+                        UnescapeMountField(QString::fromLocal8Bit(fields[4])),
+                        QString::fromLocal8Bit(fields[separator + 1]),
+                        UnescapeMountField(QString::fromLocal8Bit(fields[separator + 2]))};
+    }
+    return mounts;
+}
+
+QHash<dev_t, QString> MountPoints(const QString& mountInfo) {
+    QHash<dev_t, QString> mounts;
+    for (const Mount& mount : MountTable(mountInfo)) {
+        if (!mounts.contains(mount.device))
+            mounts.insert(mount.device, mount.mountPoint);
     }
     return mounts;
 }

@@ -37,6 +37,28 @@ QString DescriptorText(const std::vector<char>& buffer, DWORD offset) {
     return QString::fromLatin1(buffer.data() + offset).trimmed();
 }
 
+Attachment AttachmentOf(STORAGE_BUS_TYPE bus) {
+    switch (bus) {
+    case BusTypeUsb:
+        return Attachment::Usb;
+    case BusTypeAta:
+    case BusTypeSata:
+    case BusTypeScsi:
+    case BusTypeSas:
+    case BusTypeiScsi:
+        return Attachment::SataScsi;
+    case BusTypeNvme:
+        return Attachment::Nvme;
+    case BusTypeSd:
+    case BusTypeMmc:
+        return Attachment::MmcSd;
+    case BusTypeFileBackedVirtual:
+        return Attachment::Loop;
+    default:
+        return Attachment::Unknown;
+    }
+}
+
 void ReadStorageProperty(const QString& device, DeviceDetails& details) {
     const Handle handle(device);
     if (handle.Get() == INVALID_HANDLE_VALUE)
@@ -54,6 +76,21 @@ void ReadStorageProperty(const QString& device, DeviceDetails& details) {
     details.model = DescriptorText(buffer, descriptor->ProductIdOffset);
     details.serial = DescriptorText(buffer, descriptor->SerialNumberOffset);
     details.removable = descriptor->RemovableMedia != FALSE;
+    details.attachment = AttachmentOf(descriptor->BusType);
+}
+
+void ReadLengthAndWriteProtection(const QString& device, DeviceDetails& details) {
+    const Handle handle(device);
+    GET_LENGTH_INFORMATION length{};
+    DWORD returned = 0;
+    if (handle.Get() == INVALID_HANDLE_VALUE)
+        return;
+    if (::DeviceIoControl(handle.Get(), IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length,
+                          sizeof(length), &returned, nullptr))
+        details.sizeBytes = static_cast<uint64_t>(length.Length.QuadPart);
+    details.readOnly = !::DeviceIoControl(handle.Get(), IOCTL_DISK_IS_WRITABLE, nullptr, 0, nullptr,
+                                          0, &returned, nullptr) &&
+                       ::GetLastError() == ERROR_WRITE_PROTECT;
 }
 
 // The disk number that the volume of a drive letter lies on; -1 when none.
@@ -69,11 +106,20 @@ long DiskNumberOfVolume(const QString& volume) {
     return static_cast<long>(extents.Extents[0].DiskNumber);
 }
 
+// The volume Windows runs from, e.g. "\\.\C:".
+QString SystemVolume() {
+    wchar_t folder[MAX_PATH] = {};
+    if (::GetSystemWindowsDirectoryW(folder, MAX_PATH) < 2)
+        return {};
+    return kDevicePrefix + QString::fromWCharArray(folder, 2);
+}
+
 } // namespace
 
 DeviceDetails DescribeDevice(const QString& device) {
     DeviceDetails details;
     ReadStorageProperty(device, details);
+    ReadLengthAndWriteProtection(device, details);
     const bool isDisk = device.startsWith(kDiskPrefix, Qt::CaseSensitive);
     const long diskNumber = isDisk ? device.mid(kDiskPrefix.size()).toLong() : -1;
     const DWORD mask = ::GetLogicalDrives();
@@ -87,6 +133,9 @@ DeviceDetails DescribeDevice(const QString& device) {
         if (belongs)
             details.mounts << MountedVolume{volume, letter + QStringLiteral(":\\")};
     }
+    const QString system = SystemVolume();
+    details.holdsSystem = isDisk ? DiskNumberOfVolume(system) == diskNumber
+                                 : system.compare(device, Qt::CaseInsensitive) == 0;
     return details;
 }
 

@@ -10,7 +10,6 @@
 #include <QLocale>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
 
@@ -19,35 +18,7 @@ namespace {
 
 using linux_host::BlockDevice;
 
-struct Mount {
-    uint64_t fileSystem = 0; // the device number its files report
-    QString mountPoint;
-    QString type;
-    QString source;
-};
-
-QList<Mount> MountTable() {
-    QList<Mount> mounts;
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
-        return mounts;
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        // id parent major:minor root mount-point options [optional...] - type source super-options
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype separator = fields.indexOf("-");
-        if (fields.size() < 5 || separator < 0 || separator + 2 >= fields.size())
-            continue;
-        const QList<QByteArray> majorMinor = fields[2].split(':');
-        if (majorMinor.size() != 2)
-            continue;
-        mounts << Mount{
-            makedev(majorMinor[0].toUInt(), majorMinor[1].toUInt()),
-            linux_host::UnescapeMountField(QString::fromLocal8Bit(fields[4])),
-            QString::fromLocal8Bit(fields[separator + 1]),
-            linux_host::UnescapeMountField(QString::fromLocal8Bit(fields[separator + 2]))};
-    }
-    return mounts;
-}
+using linux_host::Mount;
 
 // Fixed as the drive list types it: not removable, not a CD, not a RAM disk.
 bool IsFixed(const BlockDevice& device) {
@@ -83,9 +54,9 @@ HardDrives LocalHardDrives() {
     for (const BlockDevice& device : linux_host::BlockDevices())
         devices.insert(device.device, device);
     HardDrives drives;
-    for (const Mount& mount : MountTable()) {
+    for (const Mount& mount : linux_host::MountTable()) {
         if (IsFuse(mount) || !IsFixedSource(mount.source, devices)) {
-            drives.otherFileSystems.push_back(mount.fileSystem);
+            drives.otherFileSystems.push_back(mount.device);
             drives.otherMountPoints << mount.mountPoint;
         } else if (!drives.roots.contains(mount.mountPoint) && IsFolder(mount.mountPoint)) {
             // Files bind-mounted over files (as containers do) are no roots.

@@ -65,9 +65,17 @@ uint64_t LoopDisk::PartitionSize(int number) const {
 }
 
 fs::path LoopDisk::MountExt4(int number, const fs::path& mountPoint) {
-    MustRun("mkfs.ext4 -q -F " + Quote(Partition(number)));
+    return FormatAndMount(Partition(number), mountPoint);
+}
+
+fs::path LoopDisk::MountWholeExt4(const fs::path& mountPoint) {
+    return FormatAndMount(m_device, mountPoint);
+}
+
+fs::path LoopDisk::FormatAndMount(const std::string& node, const fs::path& mountPoint) {
+    MustRun("mkfs.ext4 -q -F " + Quote(node));
     fs::create_directories(mountPoint);
-    MustRun("mount " + Quote(Partition(number)) + " " + Quote(mountPoint.string()));
+    MustRun("mount " + Quote(node) + " " + Quote(mountPoint.string()));
     m_mounts.push_back(mountPoint);
     return mountPoint;
 }

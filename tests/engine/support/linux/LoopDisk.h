@@ -28,10 +28,15 @@ class LoopDisk {
     uint64_t PartitionSize(int number) const;
     // Formats a partition with ext4 and mounts it on a new folder.
     std::filesystem::path MountExt4(int number, const std::filesystem::path& mountPoint);
+    // Formats the whole disk with ext4, without a partition table, and mounts it.
+    std::filesystem::path MountWholeExt4(const std::filesystem::path& mountPoint);
     void UnmountAll();
     const std::filesystem::path& BackingFile() const { return m_backing; }
 
   private:
+    std::filesystem::path FormatAndMount(const std::string& node,
+                                         const std::filesystem::path& mountPoint);
+
     std::filesystem::path m_backing;
     std::string m_device;
     std::vector<std::filesystem::path> m_mounts;

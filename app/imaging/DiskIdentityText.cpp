@@ -1,0 +1,63 @@
+#include "DiskIdentityText.h"
+
+#include "SpecConsts.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QStringList>
+
+QString AttachmentText(const host::DeviceDetails& details) {
+    switch (details.attachment) {
+    case host::Attachment::Usb:
+        return QStringLiteral("USB");
+    case host::Attachment::SataScsi:
+        return QStringLiteral("SATA/SCSI");
+    case host::Attachment::Nvme:
+        return QStringLiteral("NVMe");
+    case host::Attachment::MmcSd:
+        return QStringLiteral("MMC/SD");
+    case host::Attachment::Virtio:
+        return QStringLiteral("virtio");
+    case host::Attachment::Loop:
+        return QObject::tr(kIdentityLoop).arg(details.backingFile);
+    case host::Attachment::Unknown:
+        break;
+    }
+    return QObject::tr(kIdentityAttachmentUnknown);
+}
+
+namespace {
+
+QString MountsText(const QList<host::MountedVolume>& mounts) {
+    if (mounts.isEmpty())
+        return QObject::tr(kIdentityNothingMounted);
+    QStringList volumes;
+    for (const host::MountedVolume& mount : mounts)
+        volumes << QObject::tr(kIdentityMountedOn).arg(mount.device, mount.mountPoint);
+    return QObject::tr(kIdentityMounted).arg(volumes.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QString DiskIdentityText(const host::DeviceDetails& details) {
+    QStringList facts{
+        details.model.isEmpty() ? QObject::tr(kIdentityUnknownModel) : details.model,
+        details.serial.isEmpty() ? QObject::tr(kIdentityNoSerial)
+                                 : QObject::tr(kIdentitySerial).arg(details.serial),
+        AttachmentText(details),
+        details.removable ? QObject::tr(kIdentityRemovable) : QObject::tr(kIdentityFixed),
+        QObject::tr(kIdentityBytes)
+            .arg(QLocale().toString(static_cast<qulonglong>(details.sizeBytes))),
+    };
+    QString text =
+        facts.join(QStringLiteral(", ")) + QStringLiteral("; ") + MountsText(details.mounts);
+    if (details.readOnly)
+        text += QStringLiteral("; ") + QObject::tr(kIdentityReadOnly);
+    if (details.holdsSystem)
+        text += QStringLiteral("; ") + QObject::tr(kIdentityHoldsSystem);
+    return text;
+}
+
+QString DiskIdentityTextOf(const QString& device) {
+    return DiskIdentityText(host::DescribeDevice(device));
+}
