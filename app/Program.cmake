@@ -17,6 +17,7 @@ set(TOLVANE_FRAMEWORK_UI
     framework/ShellOpen.cpp
     framework/logdlg.cpp)
 set(TOLVANE_IMAGING_UI
+    imaging/DriveDropDown.cpp
     imaging/MainFrm.cpp
     imaging/MainFrmBatch.cpp
     imaging/MainFrmRestore.cpp

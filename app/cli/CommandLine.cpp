@@ -154,7 +154,8 @@ Exit status:
   1  failure: the job failed (also when some bytes were written), a check found
      a difference, or an input was refused
   2  bad usage: the command line was wrong; nothing was done
-  3  refused by the user: a question was answered No; nothing was written
+  3  refused: a question was answered No, or the restore target holds the
+     running system or is read-only; nothing was written
   4  stopped by SIGINT or SIGTERM
 )");
 }

@@ -29,16 +29,19 @@ void Console::Error(const QString& text) {
     Write(stderr, text + u'\n');
 }
 
-bool Console::Ask(const QString& question) const {
+bool Console::Ask(const QString& question, const QString& details) const {
+    // What a Yes would destroy stands on its own line just above the
+    // question, so that the question and its answer stay one line.
+    const QString asked = (details.isEmpty() ? QString() : details + u'\n') + question + u' ';
     if (m_yes) {
-        Write(stderr, question + QStringLiteral(" yes (--yes)\n"));
+        Write(stderr, asked + QStringLiteral("yes (--yes)\n"));
         return true;
     }
     if (::isatty(STDIN_FILENO) == 0) {
-        Write(stderr, question + QStringLiteral(" no (no terminal to ask; --yes answers Yes)\n"));
+        Write(stderr, asked + QStringLiteral("no (no terminal to ask; --yes answers Yes)\n"));
         return false;
     }
-    Write(stderr, question + QStringLiteral(" [y/N] "));
+    Write(stderr, asked + QStringLiteral("[y/N] "));
     std::string answer;
     if (!std::getline(std::cin, answer))
         return false;

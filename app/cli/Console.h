@@ -18,8 +18,9 @@ class Console {
     void Error(const QString& text);
     const QStringList& Errors() const { return m_errors; }
     // A Yes/No question: --yes answers Yes; otherwise the terminal on
-    // standard input is asked, and without one the answer is No.
-    bool Ask(const QString& question) const;
+    // standard input is asked, and without one the answer is No. `details`
+    // (what a Yes destroys) are shown on the line above the question.
+    bool Ask(const QString& question, const QString& details = {}) const;
     // One JSON object as one line on standard output.
     void Emit(const QJsonObject& object) const;
     // Text on standard error as it is, for the progress line.

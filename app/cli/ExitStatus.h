@@ -6,8 +6,11 @@ enum class ExitStatus : int {
     Success = 0,  // the job (and its check) completed
     Failure = 1,  // the job failed, a check found a difference, or an input was refused
     BadUsage = 2, // the command line was wrong; nothing was done
-    Refused = 3,  // a question was answered No (or could not be asked); nothing was written
-    Stopped = 4,  // SIGINT or SIGTERM stopped the job; the target was released
+    // A question was answered No (or could not be asked), or the target may
+    // never be written (the running system's disk, a read-only device);
+    // nothing was written.
+    Refused = 3,
+    Stopped = 4, // SIGINT or SIGTERM stopped the job; the target was released
 };
 
 inline int ToInt(ExitStatus status) {

@@ -10,6 +10,7 @@
 #include "RestoreChecks.h"
 #include "SizeText.h"
 #include "StopSignals.h"
+#include "imaging/DiskIdentityText.h"
 #include "imaging/SpecUtils.h"
 
 #include <QFileInfo>
@@ -63,13 +64,18 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
                                .arg(targetText));
     result.Set("destination", target->displayName);
     result.Set("destinationDevice", target->device);
+    if (const QString refusal = RestoreTargetProtected(target->displayName, target->device);
+        !refusal.isEmpty()) {
+        console.Error(refusal);
+        return result.End(ExitStatus::Refused);
+    }
     if (const QString inUse = RestoreTargetInUse(target->displayName, target->device);
         !inUse.isEmpty())
         return result.Fail(inUse);
     if (const QString tooSmall = RestoreSizeRefusal(target->displayName, target->device, image);
         !tooSmall.isEmpty())
         return result.Fail(tooSmall);
-    if (!console.Ask(RestoreOverwriteQuestion())) {
+    if (!console.Ask(RestoreOverwriteQuestion(), DiskIdentityTextOf(target->device))) {
         console.Error(RestoreDeclinedText(target->displayName));
         return result.End(ExitStatus::Refused);
     }

@@ -18,6 +18,13 @@ class MessageService {
     // (Escape, the title bar's close) answers No: nothing is overwritten
     // that the user did not confirm.
     virtual Answer Confirm(QWidget* parent, const QString& text) = 0;
+    // Yes and No as Confirm, for a question whose Yes destroys data: `details`
+    // (what would be destroyed) stand below the question, and No is the
+    // default button, so that Enter alone destroys nothing. Services that
+    // show no box of their own ask it as Confirm does.
+    virtual Answer ConfirmOverwrite(QWidget* parent, const QString& text, const QString& details) {
+        return Confirm(parent, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+    }
     // Yes and No as Confirm, with the information icon: a question that
     // offers a choice rather than warns.
     virtual Answer ConfirmInformation(QWidget* parent, const QString& text) = 0;

@@ -123,6 +123,8 @@ class TPellinMainForm : public QWidget {
 
     // Places for the product's own controls.
     void AddSourceSelector(QWidget* selector, QWidget* refresh);
+    // A line under the source selector, e.g. what the chosen source is.
+    void AddSourceNote(QWidget* note);
     void AddOutputNote(QWidget* note);
     void AddProgressInfo(QWidget* info);
     // A row of the Options sub-page; a control without a label (a check
@@ -294,6 +296,7 @@ class TPellinMainForm : public QWidget {
     QBoxLayout* FPageButtonRow = nullptr;
     QGridLayout* FRepairGrid = nullptr;
     QBoxLayout* FSourceRow = nullptr;
+    QBoxLayout* FSourceColumn = nullptr; // the source row and its note
     QBoxLayout* FNoteRow = nullptr;
     QGridLayout* FProgressGrid = nullptr;
     QGridLayout* FOptionsGrid = nullptr;

@@ -137,11 +137,14 @@ void TPellinMainForm::BuildClonePage() {
 
     FSourceRow = new QHBoxLayout;
     FSourceRow->addWidget(txtSrcFile);
+    FSourceColumn = new QVBoxLayout;
+    FSourceColumn->setSpacing(2);
+    FSourceColumn->addLayout(FSourceRow);
     FNoteRow = new QHBoxLayout;
     auto* grid = FRepairGrid = new QGridLayout(palRepairTab);
     grid->setContentsMargins(10, 8, 10, 4);
     grid->addWidget(labSelSrcFile, 0, 0);
-    grid->addLayout(FSourceRow, 0, 1, 1, 2);
+    grid->addLayout(FSourceColumn, 0, 1, 1, 2);
     grid->addWidget(labSelDstFile, 1, 0);
     grid->addWidget(txtDstFile, 1, 1);
     grid->addWidget(btnDstMore, 1, 2);
@@ -341,6 +344,10 @@ void TPellinMainForm::BuildFooter() {
 void TPellinMainForm::AddSourceSelector(QWidget* selector, QWidget* refresh) {
     FSourceRow->addWidget(selector, 1);
     FSourceRow->addWidget(refresh);
+}
+
+void TPellinMainForm::AddSourceNote(QWidget* note) {
+    FSourceColumn->addWidget(note);
 }
 
 void TPellinMainForm::AddOutputNote(QWidget* note) {

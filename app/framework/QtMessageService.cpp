@@ -6,10 +6,14 @@
 
 namespace {
 
-QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                 QMessageBox::StandardButtons buttons) {
+QMessageBox::StandardButton
+Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+     QMessageBox::StandardButtons buttons,
+     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
     QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
     box.setTextFormat(Qt::PlainText); // engine texts are plain, paths may hold '<'
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -41,6 +45,16 @@ void QtMessageService::Information(QWidget* parent, const QString& text) {
 MessageService::Answer QtMessageService::Confirm(QWidget* parent, const QString& text) {
     const auto button =
         Show(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+// Qt makes Yes the default button of a Yes/No box; here Enter must not
+// overwrite a disk.
+MessageService::Answer QtMessageService::ConfirmOverwrite(QWidget* parent, const QString& text,
+                                                          const QString& details) {
+    const QString shown = details.isEmpty() ? text : text + QStringLiteral("\n\n") + details;
+    const auto button = Show(parent, QMessageBox::Question, shown,
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 

@@ -7,6 +7,7 @@ class QtMessageService : public MessageService {
   public:
     void Information(QWidget* parent, const QString& text) override;
     Answer Confirm(QWidget* parent, const QString& text) override;
+    Answer ConfirmOverwrite(QWidget* parent, const QString& text, const QString& details) override;
     Answer ConfirmInformation(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     Answer ConfirmBatch(QWidget* parent, const QString& text) override;

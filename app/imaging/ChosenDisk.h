@@ -4,6 +4,8 @@
 // what tells its disk apart, and is run only on that disk.
 #pragma once
 
+#include "framework/host/DeviceDetails.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -15,6 +17,9 @@ struct TChosenDisk {
     uint64_t sequence = 0; // the system's attach count of its disk, where it has one
     QString model;
     QString serial;
+    // A loop device keeps its node and numbers when its file is detached;
+    // it then holds nothing.
+    uint64_t sizeBytes = 0;
 
     bool operator==(const TChosenDisk&) const = default;
 };
@@ -25,6 +30,16 @@ inline constexpr int kChosenDiskRole = Qt::UserRole + 1;
 
 // What tells the disk behind `device` apart now.
 TChosenDisk ChosenDiskOf(const QString& device);
+TChosenDisk ChosenDiskOf(const QString& device, const host::DeviceDetails& details);
+
+enum class ChosenDiskState {
+    Same,     // `device` is still the chosen disk
+    Gone,     // the chosen disk is no longer attached
+    Replaced, // it is attached, but `device` (or no device) stands where it stood
+};
+// How the chosen disk stands now that its name means `device` (empty when
+// the list has no such name).
+ChosenDiskState ChosenDiskStateOf(const TChosenDisk& chosen, const QString& device);
 
 // Why a row chosen for `chosen` under `displayName` cannot run now that the
 // name means `device` (empty when the list has no such name), or empty

@@ -1,6 +1,7 @@
 #include "DiskIdentityText.h"
 
 #include "SpecConsts.h"
+#include "framework/MarkupText.h"
 
 #include <QLocale>
 #include <QObject>
@@ -58,6 +59,19 @@ QString DiskIdentityText(const host::DeviceDetails& details) {
     return text;
 }
 
+// Nothing known: no such device (an entry of a list made up by hand, a
+// disk gone since).
+QString KnownDiskIdentityText(const host::DeviceDetails& details) {
+    if (details.number == 0 && details.sizeBytes == 0 && details.model.isEmpty())
+        return {};
+    return DiskIdentityText(details);
+}
+
 QString DiskIdentityTextOf(const QString& device) {
-    return DiskIdentityText(host::DescribeDevice(device));
+    return device.isEmpty() ? QString() : KnownDiskIdentityText(host::DescribeDevice(device));
+}
+
+QString DiskIdentityToolTip(const QString& identity) {
+    return identity.isEmpty() ? QString()
+                              : QStringLiteral("<qt>%1</qt>").arg(EscapeMarkup(identity));
 }

@@ -15,5 +15,14 @@ QString DiskIdentityText(const host::DeviceDetails& details);
 // "loop on <backing file>".
 QString AttachmentText(const host::DeviceDetails& details);
 
-// The identity line of the device behind an internal name.
+// The identity line, or empty text when the details know nothing (no such
+// device).
+QString KnownDiskIdentityText(const host::DeviceDetails& details);
+
+// The identity line of the device behind an internal name; empty text when
+// nothing is known of it.
 QString DiskIdentityTextOf(const QString& device);
+
+// The identity as a tool tip: rich text, so that a long line wraps, with the
+// facts escaped, so that no name turns into markup.
+QString DiskIdentityToolTip(const QString& identity);

@@ -2,16 +2,19 @@
 
 #include "CloneChecks.h"
 #include "DragEdit.h"
+#include "DriveDropDown.h"
 #include "LogText.h"
 #include "MarkupText.h"
 #include "MessageService.h"
 #include "MsgFrm.h"
 #include "PellinConsts.h"
 #include "PellinPanel.h"
+#include "SelDriveFrm.h"
 #include "Setting.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
+#include "host/DeviceMonitor.h"
 #include "vorlik/Vorlik.h"
 
 #include <QCheckBox>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 
 TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     : TPellinMainForm(messages, parent) {
@@ -31,6 +35,7 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     btnSrcRefresh->setObjectName("btnSrcRefresh");
     btnSrcRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnSrcRefresh->setFixedWidth(32);
+    labSrcDriveIdentity = NewDriveIdentityLabel(palRepairTab, "labSrcDriveIdentity");
     labDstFileNote = new QLabel(tr(kDstFileNote), palRepairTab);
     labDstFileNote->setObjectName("labDstFileNote");
     labDstFileNote->setStyleSheet("color: red; font-weight: bold;");
@@ -45,6 +50,7 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     labReplaceData->setBuddy(txtReplaceData);
     chkVerifyAfterWriting = new QCheckBox(tr(kVerifyCaption), palOptionsSubTab);
     chkVerifyAfterWriting->setObjectName("chkVerifyAfterWriting");
+    AddSourceNote(labSrcDriveIdentity);
     AddOutputNote(labDstFileNote);
     AddProgressInfo(labCurStatInfo);
     AddOption(labReplaceData, txtReplaceData);
@@ -57,6 +63,7 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    FDeviceMonitor.reset();
     FormDestroy();
 }
 
@@ -85,6 +92,7 @@ void TMainForm::InitForm() {
     chkVerifyAfterWriting->setChecked(Setting()->VerifyAfterWriting);
 
     FillDriveLists();
+    FDeviceMonitor = std::make_unique<host::DeviceMonitor>([this] { FollowDevices(); });
 }
 
 void TMainForm::DoneForm() {
@@ -121,20 +129,46 @@ void TMainForm::RefreshDriveListIfChanged() {
 
 void TMainForm::ShowDriveList(const TDriveList& list) {
     FDriveList = list;
-    for (auto [drives, field] :
-         {std::pair<QComboBox*, QLineEdit*>{cmbSrcDrives, txtSrcFile},
-          std::pair<QComboBox*, QLineEdit*>{cmbRestoreDstDrives, txtRestoreDstFile}}) {
-        const QSignalBlocker blocker(drives);
-        drives->clear();
-        drives->addItems(FDriveList.DisplayNames);
-        drives->setCurrentIndex(-1);
+    for (auto [drives, field, identity] :
+         {std::tuple<QComboBox*, QLineEdit*, QLabel*>{cmbSrcDrives, txtSrcFile,
+                                                      labSrcDriveIdentity},
+          std::tuple<QComboBox*, QLineEdit*, QLabel*>{cmbRestoreDstDrives, txtRestoreDstFile,
+                                                      labRestoreDstIdentity}}) {
+        FillDriveDropDown(drives, FDriveList);
         drives->repaint();
         field->setText(drives->currentText());
+        identity->clear();
     }
+}
+
+// A run holds the lists as they were when it started (it maps names to
+// devices through them): they follow when it has ended.
+void TMainForm::FollowDevices() {
+    if (IsRunGoing()) {
+        FDevicesChanged = true;
+        return;
+    }
+    FDevicesChanged = false;
+    EnumDrivesAndDisks(FDriveList);
+    FollowDropDown(cmbSrcDrives, txtSrcFile, labSrcDriveIdentity);
+    FollowDropDown(cmbRestoreDstDrives, txtRestoreDstFile, labRestoreDstIdentity);
+    if (FSelDriveForm)
+        FSelDriveForm->FollowDriveList(FDriveList);
+}
+
+// The hidden field changes only with the choice: a name put there
+// otherwise stays.
+void TMainForm::FollowDropDown(QComboBox* drives, QLineEdit* field, QLabel* identity) {
+    const QString before = drives->currentText();
+    FollowDriveList(drives, FDriveList);
+    if (drives->currentText() != before)
+        field->setText(drives->currentText());
+    ShowChosenDrive(drives, FDriveList, identity);
 }
 
 void TMainForm::cmbSrcDrivesChange() {
     txtSrcFile->setText(cmbSrcDrives->currentText());
+    ShowChosenDrive(cmbSrcDrives, FDriveList, labSrcDriveIdentity);
 }
 
 void TMainForm::btnDriveRefreshClick() {
@@ -178,6 +212,8 @@ void TMainForm::EnableControls(bool enabled) {
     // The restore's own button stays its stop button; another job's run
     // leaves no way to start a restore inside it.
     btnRestore->setEnabled(enabled || FInRestore);
+    if (enabled && FDevicesChanged) // once the run's guard has done its work
+        QTimer::singleShot(0, this, &TMainForm::FollowDevices);
 }
 
 // The window shows markup: the name goes in as text.

@@ -9,7 +9,10 @@
 #include "PellinMain.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
+
+#include <memory>
 
 class CopyHasher;
 class QCheckBox;
@@ -23,6 +26,10 @@ class QSpinBox;
 class TDragEdit;
 class TPellinPanel;
 class TSearchForm;
+class TSelDriveForm;
+namespace host {
+class DeviceMonitor;
+}
 class TSetting;
 
 class TMainForm : public TPellinMainForm {
@@ -97,8 +104,13 @@ class TMainForm : public TPellinMainForm {
     void FillDriveLists();
     void ShowDriveList(const TDriveList& list);
     void RefreshDriveListIfChanged();
+    // A disk came or went: every list follows, keeping its choice.
+    void FollowDevices();
+    void FollowDropDown(QComboBox* drives, QLineEdit* field, QLabel* identity);
     void BuildRestorePage();
     void SetUpRestorePage();
+    // Why the chosen target is no longer the disk the user chose, or empty text.
+    QString ChosenTargetChanged(const QString& target) const;
     void StartRestore(const QString& source, const QString& target);
     void EndRestore();
     QString GetRestoreSuccessText() const;
@@ -115,14 +127,18 @@ class TMainForm : public TPellinMainForm {
     int64_t FBadSectorCount = 0;
     QDateTime FStartProcessTime;
     bool FDstIsImageFile = true;
-    TDriveList FDriveList;   // display names and the device paths behind them
-    JobOutcome FJobOutcome;  // what the engine reported during the current job
+    TDriveList FDriveList; // display names and the device paths behind them
+    std::unique_ptr<host::DeviceMonitor> FDeviceMonitor;
+    bool FDevicesChanged = false;          // during a run: the lists follow after it
+    QPointer<TSelDriveForm> FSelDriveForm; // the batch entry dialog while it is open
+    JobOutcome FJobOutcome;                // what the engine reported during the current job
     QString FVerifiedSha256; // of the bytes the current job's check found on the destination
     QString FVerifySkipped;  // why the current job's check did not run
     QString FVerifyFailure;  // what the current job's check found wrong
 
     QComboBox* cmbSrcDrives = nullptr;
     QPushButton* btnSrcRefresh = nullptr;
+    QLabel* labSrcDriveIdentity = nullptr; // which disk the chosen source is
     QLabel* labDstFileNote = nullptr;
     QLabel* labCurStatInfo = nullptr;
     QLabel* labReplaceData = nullptr;
@@ -138,7 +154,8 @@ class TMainForm : public TPellinMainForm {
     QLabel* labRestoreSelDstFile = nullptr;
     QComboBox* cmbRestoreDstDrives = nullptr;
     QPushButton* btnRestoreDstRefresh = nullptr;
-    QLineEdit* txtRestoreDstFile = nullptr; // hidden: the chosen display name
+    QLabel* labRestoreDstIdentity = nullptr; // which disk the chosen target is
+    QLineEdit* txtRestoreDstFile = nullptr;  // hidden: the chosen display name
     QLabel* Label7 = nullptr;
     QPushButton* btnRestore = nullptr;
     QLabel* labRestoreLogPrompt = nullptr;

@@ -21,8 +21,10 @@ void TMainForm::btnRepairFilesClick() {
 void TMainForm::btnAddFilesClick() {
     TSelDriveForm dialog(this, FSetting);
     btnDriveRefreshClick();
-    dialog.SetDriveNames(FDriveList.DisplayNames);
+    dialog.SetDriveList(FDriveList);
+    FSelDriveForm = &dialog; // follows the machine while it is open
     Messages().ShowModal(&dialog);
+    FSelDriveForm = nullptr;
     // The choice may have been lost to a refresh inside the dialog.
     if (dialog.result() == QDialog::Accepted && !dialog.SelectedDrive().isEmpty() &&
         !dialog.OutputFile().isEmpty())

@@ -1,6 +1,7 @@
 // The start/stop cycle of a restore: an image file written back onto the
 // chosen drive or disk by the same engine job as a clone, the roles swapped.
 #include "DragEdit.h"
+#include "DriveDropDown.h"
 #include "ElapsedTime.h"
 #include "LogText.h"
 #include "MainFrm.h"
@@ -11,6 +12,7 @@
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -35,12 +37,22 @@ void TMainForm::btnRestoreClick() {
         Messages().Information(this, refusal);
         return;
     }
-    // Asked before Warning 6: a disk in use would only fail, without a reason.
+    // A disk removed after it was chosen is refused: its name, or its node,
+    // may mean another disk by now.
+    if (const QString changed = ChosenTargetChanged(target); !changed.isEmpty()) {
+        Messages().Error(this, changed);
+        return;
+    }
+    // Asked before Warning 6: the system's own disk must never be offered
+    // the question, and a disk in use would only fail, without a reason.
     if (const QString device = FDriveList.GetInternalName(GetBareDisplayName(target));
         !device.isEmpty()) {
-        if (const QString inUse = RestoreTargetInUse(target, device); !inUse.isEmpty()) {
-            Messages().Error(this, inUse);
-            return;
+        for (const QString& refusal :
+             {RestoreTargetProtected(target, device), RestoreTargetInUse(target, device)}) {
+            if (!refusal.isEmpty()) {
+                Messages().Error(this, refusal);
+                return;
+            }
         }
         if (const QString tooSmall = RestoreSizeRefusal(target, device, source);
             !tooSmall.isEmpty()) {
@@ -49,6 +61,18 @@ void TMainForm::btnRestoreClick() {
         }
     }
     StartRestore(source, target);
+}
+
+QString TMainForm::ChosenTargetChanged(const QString& target) const {
+    const TChosenDisk chosen = ChosenDriveDisk(cmbRestoreDstDrives);
+    // A target put into the field otherwise (not through the list) has no
+    // chosen disk to compare with.
+    if (chosen.device.isEmpty() || target != cmbRestoreDstDrives->currentText())
+        return {};
+    const QString device = FDriveList.GetInternalName(GetBareDisplayName(target));
+    return ChosenDiskStateOf(chosen, device) == ChosenDiskState::Same
+               ? QString()
+               : tr(kRestoreTargetChanged).arg(target);
 }
 
 void TMainForm::StartRestore(const QString& source, const QString& target) {

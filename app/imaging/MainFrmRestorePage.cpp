@@ -1,6 +1,7 @@
 // The Restore page: its controls, the choice of image file and target, and
 // the page switch that lends it the Clone page's log and progress panel.
 #include "DragEdit.h"
+#include "DriveDropDown.h"
 #include "FileDialogFilter.h"
 #include "MainFrm.h"
 #include "MessageService.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -57,6 +59,7 @@ void TMainForm::BuildRestorePage() {
     btnRestoreDstRefresh =
         SmallButton(palRestoreTab, "btnRestoreDstRefresh",
                     style()->standardIcon(QStyle::SP_BrowserReload), kHintSrcRefresh);
+    labRestoreDstIdentity = NewDriveIdentityLabel(palRestoreTab, "labRestoreDstIdentity");
     txtRestoreDstFile = Named(new QLineEdit(palRestoreTab), "txtRestoreDstFile");
     txtRestoreDstFile->hide();
     Label7 = Named(new QLabel(tr(kRestoreDstNote), palRestoreTab), "Label7");
@@ -80,9 +83,13 @@ void TMainForm::BuildRestorePage() {
     grid->addWidget(btnRestoreSrcMore, 0, 2);
     grid->addWidget(btnRestoreSrcSearch, 0, 3);
     grid->addWidget(labRestoreSelDstFile, 1, 0);
-    grid->addWidget(cmbRestoreDstDrives, 1, 1);
-    grid->addWidget(txtRestoreDstFile, 1, 1);
-    grid->addWidget(btnRestoreDstRefresh, 1, 2);
+    auto* target = new QVBoxLayout;
+    target->setSpacing(2);
+    target->addWidget(cmbRestoreDstDrives);
+    target->addWidget(labRestoreDstIdentity);
+    grid->addLayout(target, 1, 1);
+    grid->addWidget(txtRestoreDstFile, 1, 1, Qt::AlignTop);
+    grid->addWidget(btnRestoreDstRefresh, 1, 2, Qt::AlignTop);
     grid->addWidget(Label7, 2, 1, 1, 3);
     grid->addWidget(btnRestore, 0, 4, 2, 1);
     grid->addWidget(labRestoreLogPrompt, kRestoreLogRow - 1, 0, 1, kRestoreColumns);
@@ -145,6 +152,7 @@ void TMainForm::txtRestoreSrcFileDropFile(QObject*, const QString& file) {
 
 void TMainForm::cmbRestoreDstDrivesChange() {
     txtRestoreDstFile->setText(cmbRestoreDstDrives->currentText());
+    ShowChosenDrive(cmbRestoreDstDrives, FDriveList, labRestoreDstIdentity);
 }
 
 // The Clone and Restore pages share one log: it moves, with the progress

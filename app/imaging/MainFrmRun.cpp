@@ -5,6 +5,7 @@
 #include "ChosenDisk.h"
 #include "CloneChecks.h"
 #include "CopyHasher.h"
+#include "DiskIdentityText.h"
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MainThread.h"
@@ -47,7 +48,10 @@ bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
         return false;
     if (!FDstIsImageFile) {
         // Only Yes overwrites the target; closing the question does not.
-        if (Messages().Confirm(this, RestoreOverwriteQuestion()) != MessageService::Answer::Yes) {
+        // The user reads which disk is about to be overwritten before answering.
+        if (Messages().ConfirmOverwrite(this, RestoreOverwriteQuestion(),
+                                        DiskIdentityTextOf(destination)) !=
+            MessageService::Answer::Yes) {
             FRestoreDeclined = true;
             return false;
         }

@@ -1,5 +1,6 @@
 #include "SelDriveFrm.h"
 
+#include "DriveDropDown.h"
 #include "FileDialogFilter.h"
 #include "MainFrm.h"
 #include "PellinConsts.h"
@@ -19,9 +20,9 @@
 namespace {
 
 constexpr int kClientWidth = 593;
-constexpr int kClientHeight = 169;
-constexpr int kLabelGap = 7;  // from the labels to the fields
-constexpr int kButtonGap = 5; // from the fields to their buttons
+constexpr int kClientHeight = 189; // room for the chosen entry's identity line
+constexpr int kLabelGap = 7;       // from the labels to the fields
+constexpr int kButtonGap = 5;      // from the fields to their buttons
 
 } // namespace
 
@@ -44,6 +45,7 @@ TSelDriveForm::TSelDriveForm(TMainForm* owner, TPellinSetting* setting)
     btnSrcRefresh->setFixedWidth(32);
     btnSrcRefresh->setAutoDefault(false);
     btnSrcRefresh->setToolTip(tr(kHintSrcRefresh));
+    labDriveIdentity = NewDriveIdentityLabel(this, "labDriveIdentity");
     labSelDstFile = new QLabel(tr(pellin_text::kSelDstFile), this);
     labSelDstFile->setObjectName("labSelDstFile");
     txtDstFile = new QLineEdit(this);
@@ -90,9 +92,10 @@ void TSelDriveForm::BuildLayout() {
     fields->addWidget(labSelSrcFile, 0, 0);
     fields->addWidget(cmbSrcDrives, 0, 1);
     fields->addWidget(btnSrcRefresh, 0, 2);
-    fields->addWidget(labSelDstFile, 1, 0);
-    fields->addWidget(txtDstFile, 1, 1);
-    fields->addWidget(btnDstMore, 1, 2);
+    fields->addWidget(labDriveIdentity, 1, 1, 1, 2);
+    fields->addWidget(labSelDstFile, 2, 0);
+    fields->addWidget(txtDstFile, 2, 1);
+    fields->addWidget(btnDstMore, 2, 2);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -106,11 +109,17 @@ void TSelDriveForm::BuildLayout() {
     setFixedSize(kClientWidth, kClientHeight);
 }
 
-void TSelDriveForm::SetDriveNames(const QStringList& names) {
-    cmbSrcDrives->clear();
-    cmbSrcDrives->addItems(names);
-    cmbSrcDrives->setCurrentIndex(-1); // the user chooses
+void TSelDriveForm::SetDriveList(const TDriveList& list) {
+    FDriveList = list;
+    FillDriveDropDown(cmbSrcDrives, FDriveList); // the user chooses
     cmbSrcDrives->update();
+    cmbSrcDrivesChange();
+}
+
+void TSelDriveForm::FollowDriveList(const TDriveList& list) {
+    FDriveList = list;
+    ::FollowDriveList(cmbSrcDrives, FDriveList);
+    cmbSrcDrivesChange();
 }
 
 QString TSelDriveForm::SelectedDrive() const {
@@ -127,6 +136,7 @@ void TSelDriveForm::UpdateOkButton() {
 }
 
 void TSelDriveForm::cmbSrcDrivesChange() {
+    ShowChosenDrive(cmbSrcDrives, FDriveList, labDriveIdentity);
     UpdateOkButton();
 }
 
@@ -140,7 +150,7 @@ void TSelDriveForm::btnSrcRefreshClick() {
     if (!FOwner)
         return;
     FOwner->btnDriveRefreshClick();
-    SetDriveNames(FOwner->DriveList().DisplayNames);
+    SetDriveList(FOwner->DriveList());
 }
 
 void TSelDriveForm::btnDstMoreClick() {

@@ -2,6 +2,7 @@
 // main window's drive list and the image file it is to be cloned into.
 #pragma once
 
+#include "DriveList.h"
 #include "PellinForm.h"
 
 #include <QStringList>
@@ -20,8 +21,11 @@ class TSelDriveForm : public TPellinForm {
     // dialog's filter. Either may be null.
     TSelDriveForm(TMainForm* owner, TPellinSetting* setting);
 
-    // The drop-down offers a copy of `names`, none of them chosen.
-    void SetDriveNames(const QStringList& names);
+    // The drop-down offers the list's entries, none of them chosen.
+    void SetDriveList(const TDriveList& list);
+    // The list after a disk came or went: the chosen disk stays chosen while
+    // it is attached.
+    void FollowDriveList(const TDriveList& list);
     // The chosen display name; empty when none is chosen.
     QString SelectedDrive() const;
     QString OutputFile() const;
@@ -39,11 +43,13 @@ class TSelDriveForm : public TPellinForm {
 
     TMainForm* FOwner;
     TPellinSetting* FSetting;
+    TDriveList FDriveList; // what the drop-down offers
 
     QLabel* Label1 = nullptr;
     QLabel* labSelSrcFile = nullptr;
     QComboBox* cmbSrcDrives = nullptr;
     QPushButton* btnSrcRefresh = nullptr;
+    QLabel* labDriveIdentity = nullptr; // which disk the chosen entry is
     QLabel* labSelDstFile = nullptr;
     QLineEdit* txtDstFile = nullptr;
     QPushButton* btnDstMore = nullptr;

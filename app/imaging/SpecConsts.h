@@ -50,6 +50,9 @@ inline constexpr char kRestoreLogPrompt[] = "Restore process log:";
 inline constexpr char kRestoreFilter[] = "Disk/Drive image files (*.img)|*.img|All files (*.*)|*.*";
 inline constexpr char kHintRestoreSrcMore[] = "Browse and select source image file";
 inline constexpr char kHintRestoreSrcSearch[] = "Search the local disks for image files";
+inline constexpr char kRestoreTargetChanged[] =
+    "'%1' is no longer the disk you chose: it was removed, or another disk took its place. "
+    "Choose the target again.";
 inline constexpr char kLogRestoreStart[] = "Start restore process ...";
 inline constexpr char kLogRestoreSource[] = "Source image file: '%1'; Total size: %2 bytes";
 inline constexpr char kLogRestoreTarget[] = "Restore to drive or disk: '%1'";

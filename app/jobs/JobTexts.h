@@ -19,6 +19,12 @@ inline constexpr char kSelectSourceImage[] = "Please select source image file!";
 inline constexpr char kImageFileMissing[] =
     "'%1' does not exist! Please select an existing image file!";
 inline constexpr char kSelectTarget[] = "Please select target drive or disk!";
+inline constexpr char kTargetHoldsSystem[] =
+    "'%1' holds the running system: restoring onto it would destroy the system Tolvane runs on. "
+    "Choose another drive or disk.";
+inline constexpr char kTargetReadOnly[] =
+    "'%1' is read-only: %2 refuses to be written (write-protected or set read-only). Remove the "
+    "write protection before restoring onto it.";
 inline constexpr char kTargetMounted[] =
     "'%1' is in use: %2 is mounted on %3. Unmount it before restoring onto it.";
 inline constexpr char kTargetHeld[] =

@@ -24,6 +24,15 @@ QString RestoreInputRefusal(const QString& imageFile, const QString& target) {
     return {};
 }
 
+QString RestoreTargetProtected(const QString& targetName, const QString& device) {
+    const host::DeviceDetails details = host::DescribeDevice(device);
+    if (details.holdsSystem)
+        return QObject::tr(kTargetHoldsSystem).arg(targetName);
+    if (details.readOnly)
+        return QObject::tr(kTargetReadOnly).arg(targetName, device);
+    return {};
+}
+
 QString RestoreTargetInUse(const QString& targetName, const QString& device) {
     if (const host::DeviceDetails details = host::DescribeDevice(device); !details.mounts.isEmpty())
         return QObject::tr(kTargetMounted)

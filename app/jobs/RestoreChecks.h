@@ -13,6 +13,11 @@ bool ImageFileExists(const QString& imageFile);
 // no image named, no such image file, no target chosen.
 QString RestoreInputRefusal(const QString& imageFile, const QString& target);
 
+// Why the chosen target must not be overwritten at all, or empty text: the
+// running system lives on it, or the device refuses writes. Asked before
+// anything else about the target, and before it is opened for writing.
+QString RestoreTargetProtected(const QString& targetName, const QString& device);
+
 // Why the chosen target cannot be overwritten now, or empty text: a volume
 // on it is mounted, or another program holds it. `targetName` is the name
 // the user chose, `device` the path the engine opens.

@@ -26,7 +26,10 @@ add_executable(app_restore_tests
     imaging/FileKindsTest.cpp
     imaging/RestoreWindowTest.cpp
     imaging/WindowPlacementTest.cpp
+    imaging/linux/DriveHotPlugTest.cpp
+    imaging/linux/DriveIdentityWindowTest.cpp
     imaging/linux/DriveRefreshTest.cpp
+    imaging/linux/RestoreProtectedTargetTest.cpp
     imaging/linux/RestoreRunTest.cpp
     imaging/linux/RunFailureTest.cpp)
 target_link_libraries(app_restore_tests PRIVATE app_window_test_support engine_test_linux)

@@ -4,6 +4,7 @@
 #include "CliRunner.h"
 #include "Command.h"
 #include "LoopDisk.h"
+#include "RootDisk.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -102,8 +103,9 @@ uint64_t SysfsLength(const QString& node) {
 }
 
 // A file system on the whole disk lists the disk twice, as a drive and as a
-// disk; both, and every other entry, say the device's own length, also
-// where the device cannot be opened (as this machine's own disk may not).
+// disk; both say the device's own length, and so does the machine's own
+// disk, also where it cannot be opened (as here it may not). Other tests'
+// disks come and go meanwhile: only these are asserted about.
 TEST(CliList, EverySizeIsTheDevicesLength) {
     if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
         GTEST_SKIP() << why;
@@ -118,7 +120,10 @@ TEST(CliList, EverySizeIsTheDevicesLength) {
     for (const QJsonValue& value : json.Result()["devices"].toArray()) {
         const QJsonObject entry = value.toObject();
         const QString node = entry["node"].toString();
+        if (node != Q(disk.Device()) && node != Q(testsupport::RootDisk()))
+            continue;
         EXPECT_EQ(entry["sizeBytes"].toInteger(), SysfsLength(node)) << node;
+        EXPECT_GT(entry["sizeBytes"].toInteger(), 0) << node;
         ours += node == Q(disk.Device()) ? 1 : 0;
     }
     EXPECT_EQ(ours, 2);

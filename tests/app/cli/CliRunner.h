@@ -2,6 +2,8 @@
 // input, and its exit status, standard output and standard error.
 #pragma once
 
+#include "QtPrinters.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -13,10 +15,6 @@
 #include <ostream>
 #include <string>
 
-// Qt texts in failure messages.
-inline std::ostream& operator<<(std::ostream& out, const QString& text) {
-    return out << text.toStdString();
-}
 
 namespace clitest {
 

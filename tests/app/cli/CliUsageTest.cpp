@@ -18,7 +18,7 @@ TEST(CliUsage, HelpAndVersionAnswerAndDocumentTheStatuses) {
     EXPECT_EQ(help.status, 0);
     for (const char* text : {"tolvane-cli clone SOURCE IMAGE", "tolvane-cli restore IMAGE TARGET",
                              "tolvane-cli verify A B", "0  success", "1  failure", "2  bad usage",
-                             "3  refused by the user", "4  stopped"})
+                             "3  refused", "4  stopped"})
         EXPECT_TRUE(help.out.contains(text)) << text;
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);

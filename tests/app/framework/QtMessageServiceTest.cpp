@@ -76,4 +76,26 @@ TEST(QtMessageService, InformationQuestionHasTheInformationIcon) {
     EXPECT_EQ(icon, QMessageBox::Information);
 }
 
+// Warning 6: Enter alone must not overwrite a disk; the disk's identity
+// stands below the unchanged question.
+TEST(QtMessageService, OverwriteQuestionAnswersNoToEnterAndShowsWhatWouldBeLost) {
+    QString shownText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !shownText.isEmpty())
+            return;
+        shownText = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(20);
+    QtMessageService messages;
+
+    const auto answer =
+        messages.ConfirmOverwrite(nullptr, "Warning 6: overwrite?", "Cruzer <Blade>, USB");
+
+    EXPECT_EQ(answer, MessageService::Answer::No);
+    EXPECT_EQ(shownText, "Warning 6: overwrite?\n\nCruzer <Blade>, USB");
+}
+
 } // namespace

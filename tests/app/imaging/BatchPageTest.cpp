@@ -253,11 +253,18 @@ class AddDialog : public BatchWindow {
     QComboBox* Drives(TSelDriveForm& d) { return d.findChild<QComboBox*>("cmbSrcDrives"); }
     QLineEdit* Output(TSelDriveForm& d) { return d.findChild<QLineEdit*>("txtDstFile"); }
     QPushButton* Ok(TSelDriveForm& d) { return d.findChild<QPushButton*>("btnOK"); }
+    // Entries of names only: no device behind them.
+    static TDriveList Names(const QStringList& names) {
+        TDriveList list;
+        for (const QString& name : names)
+            list.Append(name, {});
+        return list;
+    }
 };
 
 TEST_F(AddDialog, OkNeedsAChoiceAndAnOutputName) {
     TSelDriveForm dialog(nullptr, nullptr);
-    dialog.SetDriveNames({"Hard disk 1  (1.00 GB)", "Hard disk 2  (2.00 GB)"});
+    dialog.SetDriveList(Names({"Hard disk 1  (1.00 GB)", "Hard disk 2  (2.00 GB)"}));
     EXPECT_FALSE(Ok(dialog)->isEnabled());
     EXPECT_TRUE(dialog.SelectedDrive().isEmpty());
     Drives(dialog)->setCurrentIndex(1);
@@ -269,7 +276,7 @@ TEST_F(AddDialog, OkNeedsAChoiceAndAnOutputName) {
     QTest::keyClicks(Output(dialog), " "); // blanks are a name as typed
     EXPECT_TRUE(Ok(dialog)->isEnabled());
     EXPECT_EQ(dialog.SelectedDrive(), "Hard disk 2  (2.00 GB)");
-    dialog.SetDriveNames({"Hard disk 1  (1.00 GB)"}); // a new list loses the choice
+    dialog.SetDriveList(Names({"Hard disk 1  (1.00 GB)"})); // a new list loses the choice
     EXPECT_FALSE(Ok(dialog)->isEnabled());
 }
 

@@ -3,8 +3,9 @@
 #include <QDialog>
 #include <QLabel>
 
-void ScriptedMessageService::Record(const QString& kind, const QString& text, const QString& icon) {
-    shown.append({kind, text, icon});
+void ScriptedMessageService::Record(const QString& kind, const QString& text, const QString& icon,
+                                    const QString& details) {
+    shown.append({kind, text, icon, details});
     if (onShow)
         onShow(shown.last());
 }
@@ -19,6 +20,12 @@ void ScriptedMessageService::Information(QWidget*, const QString& text) {
 
 MessageService::Answer ScriptedMessageService::Confirm(QWidget*, const QString& text) {
     Record("confirm", text, "question");
+    return NextAnswer();
+}
+
+MessageService::Answer ScriptedMessageService::ConfirmOverwrite(QWidget*, const QString& text,
+                                                                const QString& details) {
+    Record("confirm", text, "question", details);
     return NextAnswer();
 }
 

@@ -16,10 +16,13 @@ class ScriptedMessageService : public MessageService {
         QString text;
         // The box's icon: "information", "question" or "error".
         QString icon;
+        // What a question that destroys data shows below it.
+        QString details;
     };
 
     void Information(QWidget* parent, const QString& text) override;
     Answer Confirm(QWidget* parent, const QString& text) override;
+    Answer ConfirmOverwrite(QWidget* parent, const QString& text, const QString& details) override;
     Answer ConfirmInformation(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     Answer ConfirmBatch(QWidget* parent, const QString& text) override;
@@ -35,5 +38,6 @@ class ScriptedMessageService : public MessageService {
 
   private:
     Answer NextAnswer();
-    void Record(const QString& kind, const QString& text, const QString& icon = {});
+    void Record(const QString& kind, const QString& text, const QString& icon = {},
+                const QString& details = {});
 };

@@ -5,6 +5,7 @@ set(TOLVANE_HOST_SOURCES
     host/linux/BlockDevices.cpp
     host/linux/DeviceDetails.cpp
     host/linux/DeviceHandle.cpp
+    host/linux/DeviceMonitor.cpp
     host/linux/DiskIdentity.cpp
     host/linux/Environment.cpp
     host/linux/FileIdentity.cpp
@@ -18,4 +19,6 @@ set(TOLVANE_HOST_SOURCES
     host/linux/SystemDisks.cpp
     host/linux/SystemFolders.cpp
     host/linux/VersionResource.cpp)
-set(TOLVANE_HOST_LIBRARIES ${CMAKE_DL_LIBS})
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
+set(TOLVANE_HOST_LIBRARIES ${CMAKE_DL_LIBS} PkgConfig::LIBUDEV)

@@ -6,6 +6,7 @@ set(TOLVANE_HOST_SOURCES
     host/windows/BlockDevices.cpp
     host/windows/DeviceDetails.cpp
     host/windows/DeviceHandle.cpp
+    host/windows/DeviceMonitor.cpp
     host/windows/Environment.cpp
     host/windows/FileIdentity.cpp
     host/windows/FreeSpace.cpp

@@ -5,6 +5,7 @@
 #include "../CloneWindowFixture.h"
 
 #include "Command.h"
+#include "DriveChoice.h"
 #include "LogText.h"
 #include "LoopDisk.h"
 #include "QtPrinters.h"
@@ -49,17 +50,11 @@ class CloneRun : public CloneWindow {
     }
 
     // Picks the list entry of a device in the source drop-down.
+    // By the window's own list: other tests attach and detach disks
+    // meanwhile, so a second enumeration may number the disks differently.
     QString ChooseSource(const std::string& device) {
         Click("btnSrcRefresh");
-        TDriveList list;
-        EnumDrivesAndDisks(list);
-        const qsizetype index = list.InternalNames.indexOf(QString::fromStdString(device));
-        EXPECT_GE(index, 0) << device << " is not listed";
-        const QString display = index >= 0 ? list.DisplayNames[index] : QString();
-        auto* drives = Child<QComboBox>("cmbSrcDrives");
-        drives->setCurrentIndex(drives->findText(display));
-        EXPECT_EQ(drives->currentText(), display);
-        return display;
+        return apptest::ChooseDrive(*form, Child<QComboBox>("cmbSrcDrives"), device);
     }
 
     static QString Sha256Of(const QString& file) {

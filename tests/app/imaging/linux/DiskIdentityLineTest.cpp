@@ -5,14 +5,12 @@
 
 #include "Command.h"
 #include "LoopDisk.h"
+#include "RootDisk.h"
 #include "TempDir.h"
 
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -42,24 +40,8 @@ TEST(DiskIdentityLine, NamesALoopDisksFileSizeAndMounts) {
                   Q(mountPoint.string()));
 }
 
-// The whole disk that / lives on, found without the query under test.
-std::string RootDisk() {
-    struct stat st {};
-    if (::stat("/", &st) != 0)
-        return {};
-    const std::string sys = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
-                            std::to_string(minor(st.st_dev));
-    std::error_code ec;
-    auto dir = std::filesystem::canonical(sys, ec);
-    if (ec)
-        return {};
-    if (std::filesystem::exists(dir / "partition"))
-        dir = dir.parent_path();
-    return "/dev/" + dir.filename().string();
-}
-
 TEST(DiskIdentityLine, MarksTheDiskTheRunningSystemLivesOn) {
-    const std::string root = RootDisk();
+    const std::string root = testsupport::RootDisk();
     if (root.empty())
         GTEST_SKIP() << "/ lies on no block device here";
     EXPECT_TRUE(DiskIdentityTextOf(Q(root)).endsWith("; holds the running system"))

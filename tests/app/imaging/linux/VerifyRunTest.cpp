@@ -23,11 +23,6 @@
 #include <fstream>
 #include <functional>
 
-// Qt texts in failure messages.
-static std::ostream& operator<<(std::ostream& out, const QString& text) {
-    return out << text.toStdString();
-}
-
 namespace {
 
 using testsupport::LoopDisk;

@@ -34,6 +34,8 @@ LoopDisk::LoopDisk(const fs::path& existingFile, const std::string& losetupOptio
 
 LoopDisk::~LoopDisk() {
     UnmountAll();
+    if (m_readOnly)
+        RunCommand("blockdev --setrw " + Quote(m_device));
     RunCommand("partx -d " + Quote(m_device));
     RunCommand("losetup -d " + Quote(m_device));
 }
@@ -78,6 +80,11 @@ fs::path LoopDisk::FormatAndMount(const std::string& node, const fs::path& mount
     MustRun("mount " + Quote(node) + " " + Quote(mountPoint.string()));
     m_mounts.push_back(mountPoint);
     return mountPoint;
+}
+
+void LoopDisk::SetReadOnly() {
+    MustRun("blockdev --setro " + Quote(m_device));
+    m_readOnly = true;
 }
 
 void LoopDisk::UnmountAll() {

@@ -31,6 +31,10 @@ class LoopDisk {
     // Formats the whole disk with ext4, without a partition table, and mounts it.
     std::filesystem::path MountWholeExt4(const std::filesystem::path& mountPoint);
     void UnmountAll();
+    // Sets the block device's read-only flag, as a write-protected card has
+    // it; cleared again before detaching, since the kernel keeps it on the
+    // loop device for whatever file is attached next.
+    void SetReadOnly();
     const std::filesystem::path& BackingFile() const { return m_backing; }
 
   private:
@@ -40,6 +44,7 @@ class LoopDisk {
     std::filesystem::path m_backing;
     std::string m_device;
     std::vector<std::filesystem::path> m_mounts;
+    bool m_readOnly = false;
 };
 
 // True when this process can open the node exclusively right now: nothing
