@@ -56,6 +56,7 @@ add_executable(app_update_tests
     update/AutoUpdateHookTest.cpp
     update/InstallerDownloadTest.cpp
     update/InstallerLaunchTest.cpp
+    update/QuitOnSignalTest.cpp
     update/UpdateCheckTest.cpp
     update/support/TestCertificate.cpp
     update/support/TestHttpsServer.cpp)

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -28,18 +30,36 @@ extern "C" void NoteSignal(int number) {
 
 struct Installed {
     struct sigaction previous[std::size(kSignals)] = {};
+    bool beforeAnyLoop = false; // installed while no event loop ran
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
 int g_depth = 0;
 Installed* g_installed = nullptr;
 
+// Ends every running event loop with `status`, and, when none runs yet (the
+// request came during an update run before the program's main loop), the
+// first that starts: the request must not be lost with the update's loops.
+void ExitLoops(int status) {
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(status);
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [status] { ExitLoops(status); });
+}
+
 // Every event loop ends, the open windows with them, and the program with
 // the status a shell gives a process ended by the signal.
 void EndProgram() {
     unsigned char number = 0;
-    if (::read(g_pipe[0], &number, 1) == 1)
-        QCoreApplication::exit(128 + number);
+    if (::read(g_pipe[0], &number, 1) != 1)
+        return;
+    const int status = 128 + number;
+    QCoreApplication::exit(status);
+    // An update run before the program's main loop: the loops that end now
+    // are the update's own, and the main loop has yet to start.
+    if (g_installed != nullptr && g_installed->beforeAnyLoop)
+        QTimer::singleShot(0, QCoreApplication::instance(), [status] { ExitLoops(status); });
 }
 
 } // namespace
@@ -54,6 +74,7 @@ QuitOnSignal::QuitOnSignal() {
     while (::read(g_pipe[0], &stale, 1) == 1) {
     }
     g_installed = new Installed;
+    g_installed->beforeAnyLoop = QThread::currentThread()->loopLevel() == 0;
     g_installed->notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(g_installed->notifier.get(), &QSocketNotifier::activated, &EndProgram);
     struct sigaction action {};
