@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -30,36 +29,32 @@ extern "C" void NoteSignal(int number) {
 
 struct Installed {
     struct sigaction previous[std::size(kSignals)] = {};
-    bool beforeAnyLoop = false; // installed while no event loop ran
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
 int g_depth = 0;
 Installed* g_installed = nullptr;
 
-// Ends every running event loop with `status`, and, when none runs yet (the
-// request came during an update run before the program's main loop), the
-// first that starts: the request must not be lost with the update's loops.
-void ExitLoops(int status) {
-    if (QThread::currentThread()->loopLevel() > 0) {
-        QCoreApplication::exit(status);
-        return;
-    }
-    QTimer::singleShot(0, QCoreApplication::instance(), [status] { ExitLoops(status); });
+// After a request to end, every event loop ends as soon as it runs, until
+// the program's main loop has ended: the update's own loops, a box it
+// interrupted, and the main loop also when it starts only later (an update
+// run at start, before the main loop).
+void EndEveryLoop(int status) {
+    QCoreApplication* app = QCoreApplication::instance();
+    QCoreApplication::exit(status);
+    auto* again = new QTimer(app);
+    QObject::connect(again, &QTimer::timeout, [status] { QCoreApplication::exit(status); });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, again, &QTimer::stop);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, again, &QObject::deleteLater);
+    again->start(0);
 }
 
 // Every event loop ends, the open windows with them, and the program with
 // the status a shell gives a process ended by the signal.
 void EndProgram() {
     unsigned char number = 0;
-    if (::read(g_pipe[0], &number, 1) != 1)
-        return;
-    const int status = 128 + number;
-    QCoreApplication::exit(status);
-    // An update run before the program's main loop: the loops that end now
-    // are the update's own, and the main loop has yet to start.
-    if (g_installed != nullptr && g_installed->beforeAnyLoop)
-        QTimer::singleShot(0, QCoreApplication::instance(), [status] { ExitLoops(status); });
+    if (::read(g_pipe[0], &number, 1) == 1)
+        EndEveryLoop(128 + number);
 }
 
 } // namespace
@@ -74,7 +69,6 @@ QuitOnSignal::QuitOnSignal() {
     while (::read(g_pipe[0], &stale, 1) == 1) {
     }
     g_installed = new Installed;
-    g_installed->beforeAnyLoop = QThread::currentThread()->loopLevel() == 0;
     g_installed->notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(g_installed->notifier.get(), &QSocketNotifier::activated, &EndProgram);
     struct sigaction action {};
@@ -92,6 +86,11 @@ QuitOnSignal::~QuitOnSignal() {
         ::sigaction(kSignals[i], &g_installed->previous[i], nullptr);
     delete g_installed;
     g_installed = nullptr;
+    // A request that came after the window thread last looked is passed on
+    // as it would have come without the guard: the update has unwound.
+    unsigned char number = 0;
+    if (::read(g_pipe[0], &number, 1) == 1)
+        ::raise(number);
 }
 
 } // namespace host
