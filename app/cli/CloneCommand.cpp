@@ -33,7 +33,7 @@ QString PlainText(const QString& text) {
 
 ExitStatus ReportClone(Console& console, const JobReport& job, const QString& sourceName) {
     const ExitStatus status = JobStatus(job);
-    const QString badSectors = QString::number(job.badSectors);
+    const QString badSectors = QString::number(job.outcome.badSectors);
     if (status == ExitStatus::Success) {
         console.Say(PlainText(QString(kCloneSuccess)
                                   .arg(FormatSize(static_cast<int64_t>(job.outcome.totalBytes)),

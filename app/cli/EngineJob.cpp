@@ -66,9 +66,6 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t co
     case JOBMSG_TOTAL_BYTES:
         job.ended = true;
         break;
-    case JOBMSG_BAD_SECTORS:
-        job.report.badSectors = Count(param);
-        break;
     default: // the message-box copy of a text already shown
         break;
     }

@@ -11,8 +11,7 @@
 #include <cstdint>
 
 struct JobReport {
-    JobOutcome outcome;
-    uint64_t badSectors = 0;
+    JobOutcome outcome;   // with the unreadable sectors the job filled
     QString copiedSha256; // of the bytes written, when they were hashed
 };
 

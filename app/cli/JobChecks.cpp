@@ -71,7 +71,7 @@ ExitStatus JobStatus(const JobReport& job) {
 void RecordJob(CommandResult& result, const JobReport& job) {
     result.Set("bytesWritten", static_cast<qint64>(job.outcome.ReceivedBytes()));
     result.Set("expectedBytes", static_cast<qint64>(job.outcome.expectedBytes));
-    result.Set("unreadableSectors", static_cast<qint64>(job.badSectors));
+    result.Set("unreadableSectors", static_cast<qint64>(job.outcome.badSectors));
 }
 
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,
@@ -86,8 +86,8 @@ ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobRepo
                           const QString& source, const QString& destination, bool& checked) {
     checked = false;
     QString skipped;
-    if (job.badSectors > 0)
-        skipped = QString(kVerifySkipped).arg(job.badSectors);
+    if (job.outcome.badSectors > 0)
+        skipped = QString(kVerifySkipped).arg(job.outcome.badSectors);
     else if (!CanBeReadBack(destination))
         skipped = QString(kVerifyNotReadable).arg(destination);
     if (!skipped.isEmpty()) {

@@ -22,7 +22,7 @@ ExitStatus ReportRestore(Console& console, const JobReport& job, const QString& 
                          const QString& target) {
     const ExitStatus status = JobStatus(job);
     const QString badSectors =
-        QStringLiteral("%1 bad source sectors encountered.").arg(job.badSectors);
+        QStringLiteral("%1 bad source sectors encountered.").arg(job.outcome.badSectors);
     if (status == ExitStatus::Success) {
         console.Say(QString(kRestoreSuccess)
                         .arg(FormatSize(static_cast<int64_t>(job.outcome.totalBytes)), image));
@@ -33,8 +33,8 @@ ExitStatus ReportRestore(Console& console, const JobReport& job, const QString& 
         console.Error(kUserAbortsRestore);
     } else {
         console.Error(QString(kFailToRestore).arg(target));
-        if (job.badSectors > 0)
-            console.Error(UnreadableImageText(job.badSectors));
+        if (job.outcome.badSectors > 0)
+            console.Error(UnreadableImageText(job.outcome.badSectors));
         // The engine refuses a target it cannot lock without a text of its own.
         if (job.outcome.totalBytes == 0 && !job.outcome.failureReported &&
             job.outcome.expectedBytes > 0)
@@ -90,7 +90,7 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
         return result.End(status);
     // The image the user kept a checksum of is judged first: reading the
     // target back proves nothing of an image damaged since.
-    if (job.badSectors == 0 && !job.copiedSha256.isEmpty()) {
+    if (job.outcome.badSectors == 0 && !job.copiedSha256.isEmpty()) {
         if (const QString mismatch = ChecksumMismatch(image, job.copiedSha256);
             !mismatch.isEmpty()) {
             result.Set("verify", QJsonObject{{"status", "checksumMismatch"}});

@@ -108,10 +108,7 @@ size_t CFileEx::Read(void* buffer, size_t count) {
     while (pos < end) {
         const Attempt attempt = Plan(pos, end, sectorWiseUntil);
         size_t got = 0;
-        m_readUncached = attempt.uncached;
-        m_lastReadError = 0;
-        const bool ok = ReadAt(out + (pos - start), attempt.count, pos, got);
-        m_readUncached = false;
+        const bool ok = ReadOnce(out + (pos - start), attempt, pos, got);
         if (ok) {
             if (got == 0) {
                 CheckEarlyEnd(pos);
@@ -157,6 +154,14 @@ size_t CFileEx::Read(void* buffer, size_t count) {
     const auto total = static_cast<size_t>(pos - start);
     m_position += total;
     return total;
+}
+
+bool CFileEx::ReadOnce(void* buffer, Attempt attempt, uint64_t offset, size_t& got) {
+    m_readUncached = attempt.uncached;
+    m_lastReadError = 0;
+    const bool ok = ReadAt(buffer, attempt.count, offset, got);
+    m_readUncached = false;
+    return ok;
 }
 
 bool CFileEx::ReadAt(void* buffer, size_t count, uint64_t offset, size_t& got) {
@@ -213,10 +218,7 @@ void CFileEx::ProbeIfLongUnreadable() {
     m_nextProbe = m_unreadableRun + m_probeStep;
     std::vector<unsigned char> sector(m_sectorSize);
     size_t got = 0;
-    m_readUncached = true;
-    m_lastReadError = 0;
-    const bool ok = ReadAt(sector.data(), sector.size(), m_goodSector, got);
-    m_readUncached = false;
+    const bool ok = ReadOnce(sector.data(), {sector.size(), true}, m_goodSector, got);
     if (!ok || got == 0)
         throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
 }

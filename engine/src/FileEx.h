@@ -56,6 +56,8 @@ class CFileEx : public CFile {
         bool uncached;
     };
     Attempt Plan(uint64_t pos, uint64_t end, uint64_t sectorWiseUntil) const;
+    // One read as planned; the failure's system error is kept for CheckPresence.
+    bool ReadOnce(void* buffer, Attempt attempt, uint64_t offset, size_t& got);
     uint64_t RestOfSector(uint64_t pos) const;
     void Readable(uint64_t pos, size_t got);
     // Fills the unreadable rest of the sector at `pos`, at most `room` bytes.
