@@ -5,10 +5,10 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config git
     libgtest-dev libgmock-dev
-    libblkid-dev libudev-dev libssl-dev zlib1g-dev
+    libblkid-dev libudev-dev libssl-dev zlib1g-dev liblzma-dev libzstd-dev libz-mingw-w64-dev
     qt6-base-dev openssl
     libfuse3-dev fuse3
-    util-linux fdisk dosfstools e2fsprogs
+    util-linux fdisk dosfstools e2fsprogs gzip xz-utils zstd
     xvfb xauth
     dpkg-dev librsvg2-bin desktop-file-utils appstream
     mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
