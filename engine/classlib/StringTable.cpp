@@ -24,6 +24,10 @@ const std::map<unsigned, std::u16string_view>& Table() {
         {32, u"The write to %s failed at byte offset %s."},
         {33, u"The write to %s failed at or after byte offset %s; the bytes before it reached "
              u"the medium."},
+        {34, u"The image file %s is damaged: %s, at decompressed byte offset %s."},
+        {35, u"The image file %s is %s-compressed, and this build of the engine cannot read or "
+             u"write that format."},
+        {36, u"Compressing into or decompressing from the image file %s failed: %s."},
         {61472, u"No error message is available."},
         {61856, u"No error occurred."},
         {61857, u"An unknown error occurred while accessing %1."},

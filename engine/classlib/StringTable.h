@@ -21,6 +21,9 @@ enum StringId : unsigned {
     kTextSourceShrank = 31,
     kTextWriteFailedAt = 32,
     kTextWritebackFailedAfter = 33,
+    kTextImageDamaged = 34,
+    kTextImageFormatMissing = 35,
+    kTextImageCodecFailed = 36,
     kTextNoErrorMessage = 61472,
     kTextFileCauseFirst = 61856, // one text per file failure cause, 0 to 14
     kTextOutOfMemory = 61871,

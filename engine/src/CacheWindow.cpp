@@ -16,12 +16,15 @@ void CacheWindow::Attach(const CFile& source, const CFile& destination) {
     m_destinationCached = destination.IsOpen() && os::HasPageCache(destination.GetHandle());
 }
 
-void CacheWindow::Copied(uint64_t readOffset, uint64_t writeOffset, uint64_t count) {
-    if (m_sourceCached) {
-        const uint64_t from = ReachBack(readOffset);
-        os::DropReadPages(m_source, from, readOffset + count - from);
-    }
-    m_written = writeOffset + count;
+void CacheWindow::Read(uint64_t offset, uint64_t count) {
+    if (!m_sourceCached)
+        return;
+    const uint64_t from = ReachBack(offset);
+    os::DropReadPages(m_source, from, offset + count - from);
+}
+
+void CacheWindow::Wrote(uint64_t offset, uint64_t count) {
+    m_written = offset + count;
     if (m_destinationCached && m_written - m_dropped > kWindow)
         DropWritten(m_written - kWindow);
 }

@@ -22,9 +22,11 @@ class CacheWindow {
 
     // Decides whether the two ends go through the page cache at all.
     void Attach(const CFile& source, const CFile& destination);
-    // After `count` bytes read at `readOffset` were written at `writeOffset`.
-    // Raises the destination's failure when writing an older range failed.
-    void Copied(uint64_t readOffset, uint64_t writeOffset, uint64_t count);
+    // After `count` source bytes read at `offset` are in the job's hands.
+    void Read(uint64_t offset, uint64_t count);
+    // After `count` bytes were written at `offset`. Raises the destination's
+    // failure when writing an older range failed.
+    void Wrote(uint64_t offset, uint64_t count);
     // After the destination's flush: hands back what the window still holds.
     void Drain();
     // Written bytes known to have reached the medium, from the start.

@@ -1,8 +1,12 @@
 #include "CopyRun.h"
 
+#include "DecodingSource.h"
+#include "EncodingSink.h"
+#include "ImageFailure.h"
 #include "JobTexts.h"
 #include "KestrumException.h"
-#include "ZeroRuns.h"
+#include "RawSink.h"
+#include "RawSource.h"
 #include "classlib/Utf16.h"
 
 #include <new>
@@ -30,13 +34,12 @@ int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destina
         MeasureSource();
         m_isPhysical = os::IsPhysicalDrivePath(destination);
         m_isVolume = !m_isPhysical && os::IsDevicePath(destination);
-        destinationOpened = OpenDestination(destination);
+        destinationOpened = CodingAvailable(source, destination) && OpenDestination(destination);
         if (destinationOpened && PrepareTarget(destination)) {
-            m_zeroMode = m_isPhysical || m_isVolume                  ? ZeroMode::ZeroOut
-                         : os::KeepsHoles(m_destination.GetHandle()) ? ZeroMode::LeaveHoles
-                                                                     : ZeroMode::Write;
             m_cacheWindow.Attach(m_source, m_destination);
+            AttachImageEnds();
             CopyLoop();
+            m_copied = true;
         }
     });
     if (!destinationOpened) {
@@ -66,6 +69,21 @@ void CopyRun::MeasureSource() {
     m_sourceSize = m_source.GetLength();
     m_step = m_sourceSize / 100;
     m_lastReported = m_source.GetPosition();
+}
+
+// A compressed format this build cannot handle fails the job before the
+// destination is opened: copying the bytes as they are would leave a raw
+// image under a compressed name, or compressed bytes on a disk.
+bool CopyRun::CodingAvailable(const std::u16string& source, const std::u16string& destination) {
+    m_coding = CodingOf(source, destination);
+    if (codec::FormatAvailable(m_coding.format))
+        return true;
+    const bool compress = m_coding.way == ImageCoding::Way::Compress;
+    const CImageFailure failure =
+        CImageFailure::Unavailable(compress ? destination : source, m_coding.format);
+    ReportFailure(
+        FormatFileError(failure, compress ? kTextCannotCreateDestination : kTextCannotOpenSource));
+    return false;
 }
 
 // A destination that is the source under another name, or a disk and one
@@ -103,15 +121,46 @@ bool CopyRun::PrepareTarget(const std::u16string& destination) {
     return os::LockDiskVolumes(m_lockedVolumes, os::GetDiskNumber(destination));
 }
 
+void CopyRun::AttachImageEnds() {
+    using Way = ImageCoding::Way;
+    if (m_coding.way == Way::Decompress) {
+        m_imageSource = std::make_unique<DecodingSource>(m_source, m_cacheWindow,
+                                                         codec::Decoder::For(m_coding.format));
+    } else {
+        m_imageSource = std::make_unique<RawSource>(m_source, m_cacheWindow);
+    }
+    if (m_coding.way == Way::Compress) {
+        m_writesAsRead = false;
+        m_imageSink = std::make_unique<EncodingSink>(
+            m_destination, m_cacheWindow, codec::Encoder::For(m_coding.format, PledgedSize()));
+        return;
+    }
+    // Zero blocks: zeroed by the device, left as holes in a file that keeps
+    // them, or written.
+    const auto zeroMode = m_isPhysical || m_isVolume ? RawSink::ZeroMode::ZeroOut
+                          : os::KeepsHoles(m_destination.GetHandle())
+                              ? RawSink::ZeroMode::LeaveHoles
+                              : RawSink::ZeroMode::Write;
+    m_imageSink = std::make_unique<RawSink>(m_destination, m_cacheWindow, zeroMode);
+}
+
+// A whole disk's length is exact, so the image can record it; a volume's
+// measure may be its file system's total, shorter than what is read.
+uint64_t CopyRun::PledgedSize() const {
+    return m_source.IsPhysicalDrive() ? m_sourceSize : 0;
+}
+
 void CopyRun::CopyLoop() {
     for (;;) {
         if (StopRequested())
             throw CKestrumException();
-        const size_t n = m_source.Read(m_buffer, m_bufferSize);
+        const size_t n = m_imageSource->Read(m_buffer, m_bufferSize);
         if (n > 0)
             WriteTransfer(n);
-        if (n < m_bufferSize)
+        if (n < m_bufferSize) {
+            m_imageSource->ConfirmEnd();
             return;
+        }
         if (m_source.GetPosition() - m_lastReported >= m_step)
             ReportProgress();
     }
@@ -128,7 +177,8 @@ template <typename Step> void CopyRun::Writing(Step step, bool afterWriteback) {
             m_writebackFailed = afterWriteback;
             m_writeFailedAt =
                 afterWriteback ? m_cacheWindow.OnTheMedium() : m_destination.GetWritePosition();
-            m_bytesWritten = m_writeFailedAt;
+            if (m_writesAsRead)
+                m_bytesWritten = m_writeFailedAt;
         }
         throw;
     }
@@ -136,9 +186,9 @@ template <typename Step> void CopyRun::Writing(Step step, bool afterWriteback) {
 
 void CopyRun::WriteTransfer(size_t count) {
     const uint64_t writtenAt = m_bytesWritten;
-    Writing([&] { WriteRuns(count); }, false);
+    Writing([&] { m_imageSink->Write(m_buffer, count); }, false);
     m_bytesWritten += count;
-    Writing([&] { m_cacheWindow.Copied(m_source.GetPosition() - count, writtenAt, count); }, true);
+    Writing([&] { m_imageSink->Written(); }, true);
     SendWrittenData(writtenAt, count);
 }
 
@@ -147,22 +197,6 @@ void CopyRun::SendWrittenData(uint64_t offset, size_t size) {
         return;
     const VorlikWrittenData written{m_buffer, offset, size};
     m_channel.Send(JOBMSG_WRITTEN_DATA, &written);
-}
-
-void CopyRun::WriteRuns(size_t count) {
-    if (m_zeroMode == ZeroMode::Write) {
-        m_destination.Write(m_buffer, count);
-        return;
-    }
-    ForEachZeroRun(m_buffer, count, m_destination.GetWritePosition(),
-                   [&](size_t begin, size_t length, bool zero) {
-                       if (!zero)
-                           m_destination.Write(m_buffer + begin, length);
-                       else if (m_zeroMode == ZeroMode::LeaveHoles)
-                           m_destination.Skip(length);
-                       else
-                           m_destination.WriteZeroes(length);
-                   });
 }
 
 bool CopyRun::StopRequested() const {
@@ -186,6 +220,15 @@ void CopyRun::ReportProgress() {
 // Gives the locks back, lets the system re-read a written disk's layout and
 // closes both ends; every step runs even when one before it failed.
 void CopyRun::CleanUp() {
+    // Only an image that took the whole source gets its stream's end; a
+    // stopped or failed one must not decompress as if it were complete.
+    if (m_copied)
+        Guarded([&] { Writing([&] { m_imageSink->Complete(); }, false); });
+    // A codec's threads and memory go at once, before the target is released.
+    Guarded([&] {
+        m_imageSink.reset();
+        m_imageSource.reset();
+    });
     if (m_isPhysical) {
         Guarded([&] { os::ReleaseVolumes(m_lockedVolumes); });
         if (m_targetLocked)
@@ -239,7 +282,7 @@ int32_t CopyRun::Finish() {
         ReportWriteFailure();
     // The total of a stopped job is 0 by contract; the count of a job that
     // ends early says what the destination actually received.
-    if (m_stopped)
+    if (m_stopped && m_writesAsRead)
         m_bytesWritten = m_destination.GetWritePosition();
     if ((m_stopped || m_failureReported) && m_bytesWritten != m_bytesDoneSent)
         m_channel.Send(JOBMSG_BYTES_DONE, &m_bytesWritten);

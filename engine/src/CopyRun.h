@@ -4,11 +4,15 @@
 #include "CacheWindow.h"
 #include "Communicator.h"
 #include "FileEx.h"
+#include "ImageCoding.h"
+#include "ImageSink.h"
+#include "ImageSource.h"
 #include "Options.h"
 #include "classlib/File.h"
 #include "platform/Storage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vorlik {
@@ -24,12 +28,14 @@ class CopyRun {
 
   private:
     bool OpenSource(const std::u16string& source);
+    bool CodingAvailable(const std::u16string& source, const std::u16string& destination);
     bool OpenDestination(const std::u16string& destination);
     bool PrepareTarget(const std::u16string& destination);
     void MeasureSource();
+    void AttachImageEnds();
+    uint64_t PledgedSize() const;
     void CopyLoop();
     void WriteTransfer(size_t count);
-    void WriteRuns(size_t count);
     // Wraps a step that writes or flushes the destination, so that a failure
     // records how far the destination got before it is reported.
     template <typename Step> void Writing(Step step, bool afterWriteback);
@@ -56,10 +62,12 @@ class CopyRun {
     bool m_isPhysical = false;
     bool m_isVolume = false;
     bool m_targetLocked = false;
-    // How zero blocks reach the destination: written, left as holes in a
-    // file that keeps them, or zeroed by the device.
-    enum class ZeroMode { Write, LeaveHoles, ZeroOut };
-    ZeroMode m_zeroMode = ZeroMode::Write;
+    ImageCoding m_coding;
+    // What the loop reads and where it writes: raw, or through a codec.
+    std::unique_ptr<ImageSource> m_imageSource;
+    std::unique_ptr<ImageSink> m_imageSink;
+    bool m_writesAsRead = true; // destination offsets are offsets in the copied data
+    bool m_copied = false;      // the loop reached the end of the data
     bool m_stopped = false;
     bool m_failureReported = false;
     bool m_sendWrittenData = false; // the caller asked for the bytes it gets

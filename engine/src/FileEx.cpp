@@ -2,7 +2,6 @@
 
 #include "KestrumException.h"
 #include "SourceFailure.h"
-#include "vorlik/Vorlik.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,11 +69,9 @@ uint64_t CFileEx::Seek(int64_t offset, int origin) {
 uint64_t CFileEx::GetLength() const {
     uint64_t size = 0;
     if (IsPhysicalDrive())
-        return EngineGetDiskSize(GetHandle(), &size) ? size : 0;
-    if (os::IsDevicePath(GetFilePath())) {
-        const std::u16string root = os::VolumeSizeRoot(GetFilePath());
-        return EngineGetVolumeSize(root.c_str(), &size) ? size : 0;
-    }
+        return os::DiskLength(GetHandle(), size) ? size : 0;
+    if (os::IsDevicePath(GetFilePath()))
+        return os::VolumeTotalSize(os::VolumeSizeRoot(GetFilePath()), size) ? size : 0;
     return GetBaseLength();
 }
 

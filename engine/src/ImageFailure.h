@@ -1,0 +1,30 @@
+// A compressed image that cannot be read or written: damaged, of a format
+// this build lacks, or refused by its compression library.
+#pragma once
+
+#include "classlib/Exception.h"
+#include "codec/ImageFormat.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vorlik {
+
+class CImageFailure : public CException {
+  public:
+    // `why` is the decoder's damage text, `offset` how many bytes it had
+    // decompressed when it found the damage.
+    static CImageFailure Damaged(const std::u16string& path, const std::string& why,
+                                 uint64_t offset);
+    static CImageFailure Unavailable(const std::u16string& path, codec::ImageFormat format);
+    static CImageFailure CodecFailed(const std::u16string& path, const std::string& why);
+
+    bool GetErrorMessage(std::u16string& text) const override;
+
+  private:
+    explicit CImageFailure(std::u16string text) : m_text(std::move(text)) {}
+
+    std::u16string m_text;
+};
+
+} // namespace vorlik
