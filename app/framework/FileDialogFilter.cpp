@@ -1,5 +1,7 @@
 #include "FileDialogFilter.h"
 
+#include <algorithm>
+
 QString GetFilterExt(const QString& filter, int index) {
     const QStringList parts = filter.split(u'|');
     const qsizetype patternAt = qsizetype{2} * index - 1;
@@ -7,8 +9,11 @@ QString GetFilterExt(const QString& filter, int index) {
         return {};
     const QString pattern = parts[patternAt].section(u';', 0, 0);
     // The extension belongs to the file-name part: a dot in a folder is none.
-    const qsizetype dot = pattern.lastIndexOf(u'.');
-    if (dot < 0 || dot < pattern.lastIndexOf(u'/') || dot < pattern.lastIndexOf(u'\\'))
+    // It runs from the name's first dot, so that "*.img.gz" gives a name
+    // typed without one both of its endings.
+    const qsizetype nameAt = std::max(pattern.lastIndexOf(u'/'), pattern.lastIndexOf(u'\\')) + 1;
+    const qsizetype dot = pattern.indexOf(u'.', nameAt);
+    if (dot < 0)
         return {};
     return pattern.mid(dot + 1);
 }

@@ -30,7 +30,12 @@ inline constexpr char kStopCloning[] = "&Stop Cloning";
 inline constexpr char kSaveLog[] = "Save &Log";
 inline constexpr char kProgress[] = "%1% completed";
 inline constexpr char kConsumedTimePrompt[] = "Time consumed: ";
-inline constexpr char kSaveFilter[] = "Disk/Drive image files (*.img)|*.img|All files (*.*)|*.*";
+// The compressed kinds come after the first two entries, whose numbers a
+// saved filter index keeps.
+inline constexpr char kSaveFilter[] = "Disk/Drive image files (*.img)|*.img|All files (*.*)|*.*|"
+                                      "gzip-compressed image files (*.img.gz)|*.img.gz|"
+                                      "xz-compressed image files (*.img.xz)|*.img.xz|"
+                                      "zstd-compressed image files (*.img.zst)|*.img.zst";
 
 // Save &Log shares the page, so the list takes the next letter.
 inline constexpr char kBatchListPrompt[] = "L&ist of drives or disks to be cloned:";

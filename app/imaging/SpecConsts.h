@@ -47,7 +47,9 @@ inline constexpr char kRestoreDstNote[] =
 inline constexpr char kStartRestore[] = "&Start Restore";
 inline constexpr char kStopRestore[] = "&Stop Restore";
 inline constexpr char kRestoreLogPrompt[] = "Restore process log:";
-inline constexpr char kRestoreFilter[] = "Disk/Drive image files (*.img)|*.img|All files (*.*)|*.*";
+inline constexpr char kRestoreFilter[] =
+    "Disk/Drive image files (*.img)|*.img|All files (*.*)|*.*|"
+    "Compressed image files (*.img.gz *.img.xz *.img.zst)|*.img.gz;*.img.xz;*.img.zst";
 inline constexpr char kHintRestoreSrcMore[] = "Browse and select source image file";
 inline constexpr char kHintRestoreSrcSearch[] = "Search the local disks for image files";
 inline constexpr char kRestoreTargetChanged[] =

@@ -20,10 +20,8 @@ QString ImageSpaceText(const QString& imageFile) {
 
 bool HasImageExtension(const QString& dstFile) {
     const QString name = QFileInfo(dstFile).fileName();
-    const qsizetype dot = name.lastIndexOf('.');
-    const QString ext = dot < 0 ? QString() : name.mid(dot);
     for (const QString& accepted : QString(kImageExtensions).split(';', Qt::SkipEmptyParts)) {
-        if (accepted.trimmed().compare(ext, Qt::CaseInsensitive) == 0)
+        if (name.endsWith(accepted.trimmed(), Qt::CaseInsensitive))
             return true;
     }
     return false;

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// True when the output file's extension is one of the image extensions,
+// True when the output file's name ends in one of the image extensions
+// (".img", or a compressed image's ".img.gz", ".img.xz", ".img.zst"),
 // compared without regard to case.
 bool HasImageExtension(const QString& dstFile);
 

@@ -3,7 +3,8 @@
 #pragma once
 
 // The checks of a Clone run's output.
-inline constexpr char kImageExtensions[] = ".img";
+// The raw image's and the compressed images' (gzip, xz, zstd) endings.
+inline constexpr char kImageExtensions[] = ".img;.img.gz;.img.xz;.img.zst";
 inline constexpr char kOutputOnSource[] =
     "Error 1: Destination file '%1' cannot be outputted to the source disk/drive, you must "
     "output it to another disk/drive!";

@@ -40,15 +40,27 @@ bool GlobMatches(std::string_view mask, std::string_view name) {
 
 } // namespace
 
-TNameMask::TNameMask(std::string mask) : m_mask(std::move(mask)) {
-    std::transform(m_mask.begin(), m_mask.end(), m_mask.begin(), Lower);
-    if (m_mask.empty())
-        m_mask = "*";
-    m_suffixOnly = m_mask[0] == '*' && m_mask.find_first_of("*?", 1) == std::string::npos;
-    if (m_suffixOnly)
-        m_suffix.assign(m_mask.begin() + 1, m_mask.end());
+TNameMask::TNameMask(std::string mask) {
+    std::transform(mask.begin(), mask.end(), mask.begin(), Lower);
+    for (size_t begin = 0; begin <= mask.size();) {
+        const size_t end = std::min(mask.find(';', begin), mask.size());
+        Single single{mask.substr(begin, end - begin), {}, false};
+        begin = end + 1;
+        if (single.mask.empty())
+            continue; // "*.img;" means "*.img"
+        single.suffixOnly =
+            single.mask[0] == '*' && single.mask.find_first_of("*?", 1) == std::string::npos;
+        if (single.suffixOnly)
+            single.suffix.assign(single.mask.begin() + 1, single.mask.end());
+        m_masks.push_back(std::move(single));
+    }
+    if (m_masks.empty())
+        m_masks.push_back(Single{"*", {}, false});
 }
 
 bool TNameMask::Matches(std::string_view name) const {
-    return m_suffixOnly ? EndsWithLower(name, m_suffix) : GlobMatches(m_mask, name);
+    return std::any_of(m_masks.begin(), m_masks.end(), [name](const Single& single) {
+        return single.suffixOnly ? EndsWithLower(name, single.suffix)
+                                 : GlobMatches(single.mask, name);
+    });
 }

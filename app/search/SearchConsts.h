@@ -6,7 +6,8 @@ namespace search_text {
 inline constexpr char kBanner[] = "Search for source image files to be restored ";
 inline constexpr char kFileNamePrompt[] = "Search &for files named:";
 inline constexpr char kDirectoryPrompt[] = "Loo&k in:";
-inline constexpr char kFileFilter[] = "Disk/Drive image files (*.img)|*.img";
+inline constexpr char kFileFilter[] =
+    "Disk/Drive image files (*.img;*.img.gz;*.img.xz;*.img.zst)|*.img;*.img.gz;*.img.xz;*.img.zst";
 inline constexpr char kLocalHardDrives[] = "Local Harddrives (%1)";
 inline constexpr char kSelectDir[] = "...";
 inline constexpr char kRecurseSubDirs[] = "Search Su&bfolders";

@@ -35,6 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{kSaveFilter, 3, ""}, FilterCase{kSaveFilter, 0, ""},
                       FilterCase{kSaveFilter, -1, ""}, FilterCase{"Images|*.img;*.bin", 1, "img"},
                       FilterCase{"Everything|*", 1, ""}, FilterCase{"Name without pattern", 1, ""},
-                      FilterCase{"Archives|*.tar.gz", 1, "gz"}, FilterCase{"", 1, ""}));
+                      // From the name's first dot: a compressed kind keeps both endings.
+                      FilterCase{"Archives|*.tar.gz", 1, "tar.gz"},
+                      FilterCase{"Raw|*.img|Compressed|*.img.zst;*.img.xz", 2, "img.zst"},
+                      FilterCase{"In a folder|images.d/*", 1, ""},
+                      FilterCase{"In a folder|images.d\\*.img.gz", 1, "img.gz"},
+                      FilterCase{"", 1, ""}));
 
 } // namespace

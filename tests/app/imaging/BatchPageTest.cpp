@@ -301,12 +301,14 @@ TEST_F(AddDialog, SaveDialogRemembersItsFilter) {
     setting.SaveFilterIndex = 2;
     TSelDriveForm dialog(nullptr, &setting);
     QString shownFilter, shownSuffix;
+    QStringList shownFilters;
     auto answer = [&](int filter, const QString& name) {
         QTimer::singleShot(0, [&, filter, name] {
             auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(files, nullptr);
             shownFilter = files->selectedNameFilter();
             shownSuffix = files->defaultSuffix();
+            shownFilters = files->nameFilters();
             // As a user picks a type in the dialog's list.
             const QString chosen = files->nameFilters().value(filter - 1);
             files->selectNameFilter(chosen);
@@ -330,6 +332,16 @@ TEST_F(AddDialog, SaveDialogRemembersItsFilter) {
     EXPECT_EQ(shownSuffix, "img");
     EXPECT_EQ(setting.SaveFilterIndex, 2);
     EXPECT_EQ(Output(dialog)->text(), Path("second"));
+
+    // The compressed kinds follow; a typed name receives both endings.
+    answer(5, Path("third"));
+    EXPECT_EQ(shownFilter, "All files (*.*)");
+    EXPECT_EQ(setting.SaveFilterIndex, 5);
+    EXPECT_EQ(Output(dialog)->text(), Path("third.img.zst"));
+    EXPECT_EQ(shownFilters, (QStringList{"Disk/Drive image files (*.img)", "All files (*.*)",
+                                         "gzip-compressed image files (*.img.gz)",
+                                         "xz-compressed image files (*.img.xz)",
+                                         "zstd-compressed image files (*.img.zst)"}));
 }
 
 } // namespace

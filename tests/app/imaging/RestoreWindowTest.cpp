@@ -147,7 +147,8 @@ TEST_F(RestoreWindow, BrowsingOffersImagesAndTakesTheChosenFile) {
     auto* dialog = form->findChild<QFileDialog*>("RestoreOpenDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->nameFilters(),
-              (QStringList{"Disk/Drive image files (*.img)", "All files (*.*)"}));
+              (QStringList{"Disk/Drive image files (*.img)", "All files (*.*)",
+                           "Compressed image files (*.img.gz *.img.xz *.img.zst)"}));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     QTimer::singleShot(0, dialog, [&] {
         dialog->selectFile(Path("chosen.img"));

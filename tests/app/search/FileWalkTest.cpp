@@ -364,14 +364,28 @@ struct MaskCase {
 
 TEST(NameMask, MatchesWithoutRegardToCase) {
     const MaskCase cases[] = {
-        {"*.img", "disk.img", true},       {"*.img", "DISK.IMG", true},
-        {"*.img", "a.iMg", true},          {"*.img", ".img", true},
-        {"*.img", "img", false},           {"*.img", "disk.img.bak", false},
-        {"*.img", "disk.im", false},       {"*.img", "disk_img", false},
-        {"d?sk*.IMG", "disk-1.img", true}, {"d?sk*.IMG", "dsk.img", false},
-        {"*", "anything", true},           {"", "anything", true},
-        {"a*b*c", "aXbYbZc", true},        {"a*b*c", "aXbYc", true},
+        {"*.img", "disk.img", true},
+        {"*.img", "DISK.IMG", true},
+        {"*.img", "a.iMg", true},
+        {"*.img", ".img", true},
+        {"*.img", "img", false},
+        {"*.img", "disk.img.bak", false},
+        {"*.img", "disk.im", false},
+        {"*.img", "disk_img", false},
+        {"d?sk*.IMG", "disk-1.img", true},
+        {"d?sk*.IMG", "dsk.img", false},
+        {"*", "anything", true},
+        {"", "anything", true},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYc", true},
         {"a*b*c", "aXc", false},
+        // A list: any of its masks.
+        {"*.img;*.img.xz", "disk.IMG.XZ", true},
+        {"*.img;*.img.xz", "disk.img", true},
+        {"*.img;*.img.xz", "disk.xz", false},
+        {"*.img;;d?sk*", "DUSKY", true},
+        {"*.img;", "disk.gz", false},
+        {";", "anything", true},
     };
     for (const MaskCase& c : cases)
         EXPECT_EQ(TNameMask(c.mask).Matches(c.name), c.matches) << c.mask << " / " << c.name;

@@ -34,7 +34,8 @@ TEST_F(SearchWindow, OpensWithItsDefaults) {
     EXPECT_EQ(Child<QComboBox>("cmbDirectory")->currentText(),
               "Local Harddrives (" + hardDrives + ")");
     EXPECT_EQ(Child<QComboBox>("cmbDirectory")->count(), 1);
-    EXPECT_EQ(Child<QComboBox>("cmbFileName")->currentText(), "Disk/Drive image files (*.img)");
+    EXPECT_EQ(Child<QComboBox>("cmbFileName")->currentText(),
+              "Disk/Drive image files (*.img;*.img.gz;*.img.xz;*.img.zst)");
     EXPECT_TRUE(Child<QCheckBox>("RecurseSubDirs")->isChecked());
     EXPECT_EQ(Child<QPushButton>("btnSearch")->text(), "&Start Search");
     EXPECT_EQ(Child<QPushButton>("btnAdvOptions")->text(), "&+");
@@ -91,6 +92,18 @@ TEST_F(SearchWindow, FindsEveryImageOnceAndReportsTheCount) {
     EXPECT_EQ(Text(row, 1), tree.Root());
     EXPECT_EQ(Text(row, 2), "1536");
     EXPECT_FALSE(Text(row, 5).isEmpty());
+}
+
+// Compressed images are images too; other compressed files are not.
+TEST_F(SearchWindow, FindsCompressedImagesToo) {
+    SearchTree tree;
+    for (const char* name :
+         {"a.img.xz", "b.IMG.GZ", "c.img.Zst", "d.xz", "e.tar.gz", "f.img.bz2", "g.zst.img"})
+        tree.File(name);
+
+    Search(tree.Root());
+
+    EXPECT_EQ(FoundNames(), (QStringList{"a.img.xz", "b.IMG.GZ", "c.img.Zst", "g.zst.img"}));
 }
 
 // A link to an image and its target, or two hard links, are two files.
