@@ -11,9 +11,9 @@
 #include "LogText.h"
 #include "OutputQuestions.h"
 #include "SizeText.h"
+#include "SpecUtils.h"
 #include "StopSignals.h"
 #include "host/HostQueries.h"
-#include "imaging/SpecUtils.h"
 
 #include <QFile>
 #include <QFileInfo>

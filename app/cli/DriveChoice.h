@@ -2,7 +2,7 @@
 // device node (or a link to one) that the drive list holds.
 #pragma once
 
-#include "imaging/DriveList.h"
+#include "DriveList.h"
 
 #include <QString>
 

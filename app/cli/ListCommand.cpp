@@ -2,10 +2,10 @@
 #include "Commands.h"
 
 #include "CommandResult.h"
+#include "DiskIdentityText.h"
+#include "DriveTexts.h"
+#include "SpecUtils.h"
 #include "host/DeviceDetails.h"
-#include "imaging/DiskIdentityText.h"
-#include "imaging/SpecConsts.h"
-#include "imaging/SpecUtils.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

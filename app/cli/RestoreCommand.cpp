@@ -4,14 +4,14 @@
 
 #include "ChecksumFile.h"
 #include "CommandResult.h"
+#include "DiskIdentityText.h"
 #include "DriveChoice.h"
 #include "JobChecks.h"
 #include "JobTexts.h"
 #include "RestoreChecks.h"
 #include "SizeText.h"
+#include "SpecUtils.h"
 #include "StopSignals.h"
-#include "imaging/DiskIdentityText.h"
-#include "imaging/SpecUtils.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

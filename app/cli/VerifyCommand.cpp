@@ -5,8 +5,8 @@
 #include "CommandResult.h"
 #include "DriveChoice.h"
 #include "JobChecks.h"
+#include "SpecUtils.h"
 #include "StopSignals.h"
-#include "imaging/SpecUtils.h"
 
 #include <QFileInfo>
 

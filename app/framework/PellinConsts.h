@@ -1,7 +1,7 @@
 // The framework's texts. Placeholders are filled with QString::arg.
 #pragma once
 
-#include "jobs/JobTexts.h"
+#include "JobTexts.h"
 
 namespace pellin_text {
 

@@ -1,7 +1,6 @@
 // Set-up, pages, links and help of the framework's main window.
 #include "PellinMain.h"
 
-#include "CheckUpdateFrm.h"
 #include "DragEdit.h"
 #include "ElapsedTime.h"
 #include "FileDialogFilter.h"
@@ -195,10 +194,8 @@ void TPellinMainForm::customEvent(QEvent* event) {
     QWidget::customEvent(event);
 }
 
-void TPellinMainForm::RunAutoUpdate() {
-    TCheckUpdateForm form(this, FMessages);
-    FMessages.ShowModal(&form);
-}
+// A program without updates checks for none.
+void TPellinMainForm::RunAutoUpdate() {}
 
 void TPellinMainForm::MainTabChange(int index) {
     FActiveMainTabIndex = index;

@@ -118,7 +118,8 @@ class TPellinMainForm : public QWidget {
     virtual bool IsRunGoing() const;
     // Asks the running run to stop, as its stop button does.
     virtual void StopRun();
-    // The update check after the first show.
+    // The update check after the first show, when the option is ticked: the
+    // product brings its own.
     virtual void RunAutoUpdate();
 
     // Places for the product's own controls.

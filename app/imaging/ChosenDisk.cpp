@@ -1,7 +1,7 @@
 #include "ChosenDisk.h"
 
 #include "SpecConsts.h"
-#include "framework/host/DeviceDetails.h"
+#include "host/DeviceDetails.h"
 
 #include <QObject>
 

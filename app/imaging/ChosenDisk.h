@@ -4,7 +4,7 @@
 // what tells its disk apart, and is run only on that disk.
 #pragma once
 
-#include "framework/host/DeviceDetails.h"
+#include "host/DeviceDetails.h"
 
 #include <QMetaType>
 #include <QString>

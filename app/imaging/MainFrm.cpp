@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 
+#include "CheckUpdateFrm.h"
 #include "CloneChecks.h"
 #include "DragEdit.h"
 #include "DriveDropDown.h"
@@ -244,4 +245,9 @@ void TMainForm::AddSettingInfo(QStringList& lines) {
     lines << bufSize->text() + " " + QString::number(txtBufSize->value());
     lines << tr(kVerifyLabel) + " " + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
     lines << kSeparatorLine << tr(kSettingInfoEnd) << kSeparatorLine;
+}
+
+void TMainForm::RunAutoUpdate() {
+    TCheckUpdateForm form(this, Messages());
+    Messages().ShowModal(&form);
 }

@@ -88,6 +88,7 @@ class TMainForm : public TPellinMainForm {
     bool IsRunGoing() const override;
     void StopRun() override;
     void MainTabChanged(int index) override;
+    void RunAutoUpdate() override;
 
   private:
     void UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes);

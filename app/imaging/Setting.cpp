@@ -1,6 +1,6 @@
 #include "Setting.h"
 
-#include "framework/host/HostQueries.h"
+#include "host/HostQueries.h"
 
 QString TSetting::GetDefaultOpenDirectory() const {
     return {};

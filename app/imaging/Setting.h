@@ -1,7 +1,7 @@
 // The product's settings, beside the framework's.
 #pragma once
 
-#include "framework/PellinSetting.h"
+#include "PellinSetting.h"
 
 #include <cstdint>
 

@@ -1,17 +1,8 @@
-// The product's texts for drives and disks.
+// The product's texts: its pages, dialogs and runs.
 #pragma once
 
-#include "jobs/JobTexts.h"
-
-inline constexpr const char* kHardDiskName = "Hard disk %1"; // numbered from 1
-inline constexpr const char* kHardDiskPrefix = "Hard disk";
-inline constexpr const char* kUnknownSize = "Unknown size";
-
-inline constexpr const char* kFloppyDriveText = "Floppy Drive";
-inline constexpr const char* kFixedDriveText = "Fixed Drive";
-inline constexpr const char* kNetworkDriveText = "Network Drive";
-inline constexpr const char* kCdRomDriveText = "CDROM Drive";
-inline constexpr const char* kRamDriveText = "RAM Drive";
+#include "DriveTexts.h"
+#include "JobTexts.h"
 
 // The Clone page and its run.
 inline constexpr char kDstFileNote[] = "NOTE: NOT OUTPUT IMAGE FILE TO SOURCE DISK/DRIVE!";
@@ -74,18 +65,3 @@ inline constexpr char kOutputAlreadyListed[] =
 inline constexpr char kChosenDiskReplaced[] = "'%1' is no longer the disk chosen for this row.";
 inline constexpr char kChosenDiskGone[] =
     "'%1' is gone: the disk chosen for this row is no longer attached.";
-
-// What tells a drive or disk apart: its identity line.
-inline constexpr char kIdentityUnknownModel[] = "Unknown model";
-inline constexpr char kIdentitySerial[] = "serial %1";
-inline constexpr char kIdentityNoSerial[] = "no serial number";
-inline constexpr char kIdentityLoop[] = "loop on %1";
-inline constexpr char kIdentityAttachmentUnknown[] = "attachment unknown";
-inline constexpr char kIdentityRemovable[] = "removable";
-inline constexpr char kIdentityFixed[] = "fixed";
-inline constexpr char kIdentityBytes[] = "%1 bytes";
-inline constexpr char kIdentityNothingMounted[] = "nothing mounted";
-inline constexpr char kIdentityMounted[] = "mounted: %1";
-inline constexpr char kIdentityMountedOn[] = "%1 on %2";
-inline constexpr char kIdentityReadOnly[] = "read-only";
-inline constexpr char kIdentityHoldsSystem[] = "holds the running system";

@@ -1,9 +1,9 @@
 #include "CloneChecks.h"
 
 #include "JobTexts.h"
-#include "framework/SizeText.h"
-#include "framework/host/HostQueries.h"
-#include "jobs/host/OutputLocation.h"
+#include "SizeText.h"
+#include "host/HostQueries.h"
+#include "host/OutputLocation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

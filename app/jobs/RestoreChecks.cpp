@@ -1,10 +1,10 @@
 #include "RestoreChecks.h"
 
 #include "JobTexts.h"
-#include "framework/SizeText.h"
-#include "framework/host/DeviceDetails.h"
-#include "framework/host/HostQueries.h"
-#include "imaging/SpecUtils.h"
+#include "SizeText.h"
+#include "SpecUtils.h"
+#include "host/DeviceDetails.h"
+#include "host/HostQueries.h"
 
 #include <QFileInfo>
 #include <QLocale>

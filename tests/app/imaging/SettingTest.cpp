@@ -1,7 +1,7 @@
-#include "imaging/Setting.h"
+#include "Setting.h"
 
 #include "TempConfigFolder.h"
-#include "framework/host/HostQueries.h"
+#include "host/HostQueries.h"
 
 #include <QDir>
 #include <QFile>

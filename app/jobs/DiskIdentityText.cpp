@@ -1,7 +1,7 @@
 #include "DiskIdentityText.h"
 
-#include "SpecConsts.h"
-#include "framework/MarkupText.h"
+#include "DriveTexts.h"
+#include "MarkupText.h"
 
 #include <QLocale>
 #include <QObject>

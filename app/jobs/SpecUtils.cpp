@@ -1,9 +1,9 @@
 #include "SpecUtils.h"
 
-#include "SpecConsts.h"
-#include "framework/SizeText.h"
-#include "framework/host/DeviceHandle.h"
-#include "framework/host/HostQueries.h"
+#include "DriveTexts.h"
+#include "SizeText.h"
+#include "host/DeviceHandle.h"
+#include "host/HostQueries.h"
 #include "vorlik/Vorlik.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The drive list on real loop devices that the tests attach themselves.
 // Other disks of the machine appear in the list too; only our own devices
 // are asserted about.
-#include "imaging/SpecUtils.h"
+#include "SpecUtils.h"
 
 #include "Command.h"
 #include "LoopDisk.h"
+#include "SizeText.h"
 #include "TempDir.h"
-#include "framework/SizeText.h"
 
 #include <QFile>
 #include <QRegularExpression>

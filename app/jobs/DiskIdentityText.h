@@ -3,7 +3,7 @@
 // with the question before a restore overwrites it.
 #pragma once
 
-#include "framework/host/DeviceDetails.h"
+#include "host/DeviceDetails.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The identity line of a real loop disk of the test's own: its backing file,
 // exact size and, once a partition is mounted, the mount; and the machine's
 // own system disk marked as such.
-#include "imaging/DiskIdentityText.h"
+#include "DiskIdentityText.h"
 
 #include "Command.h"
 #include "LoopDisk.h"

@@ -1,4 +1,4 @@
-#include "imaging/SpecUtils.h"
+#include "SpecUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>

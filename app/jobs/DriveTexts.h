@@ -1,0 +1,28 @@
+// The texts that name drives and disks and tell them apart, as the window's
+// lists and tolvane-cli show them.
+#pragma once
+
+inline constexpr const char* kHardDiskName = "Hard disk %1"; // numbered from 1
+inline constexpr const char* kHardDiskPrefix = "Hard disk";
+inline constexpr const char* kUnknownSize = "Unknown size";
+
+inline constexpr const char* kFloppyDriveText = "Floppy Drive";
+inline constexpr const char* kFixedDriveText = "Fixed Drive";
+inline constexpr const char* kNetworkDriveText = "Network Drive";
+inline constexpr const char* kCdRomDriveText = "CDROM Drive";
+inline constexpr const char* kRamDriveText = "RAM Drive";
+
+// What tells a drive or disk apart: its identity line.
+inline constexpr char kIdentityUnknownModel[] = "Unknown model";
+inline constexpr char kIdentitySerial[] = "serial %1";
+inline constexpr char kIdentityNoSerial[] = "no serial number";
+inline constexpr char kIdentityLoop[] = "loop on %1";
+inline constexpr char kIdentityAttachmentUnknown[] = "attachment unknown";
+inline constexpr char kIdentityRemovable[] = "removable";
+inline constexpr char kIdentityFixed[] = "fixed";
+inline constexpr char kIdentityBytes[] = "%1 bytes";
+inline constexpr char kIdentityNothingMounted[] = "nothing mounted";
+inline constexpr char kIdentityMounted[] = "mounted: %1";
+inline constexpr char kIdentityMountedOn[] = "%1 on %2";
+inline constexpr char kIdentityReadOnly[] = "read-only";
+inline constexpr char kIdentityHoldsSystem[] = "holds the running system";
