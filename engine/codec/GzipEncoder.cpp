@@ -1,5 +1,6 @@
 // gzip through zlib at the gzip tool's default level: one member, CRC32.
 #include "Backends.h"
+#include "StreamEncoder.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,7 +10,7 @@ namespace vorlik::codec {
 
 namespace {
 
-class GzipEncoder final : public Encoder {
+class GzipEncoder final : public StreamEncoder {
   public:
     GzipEncoder() {
         // 31: deflate in a gzip wrapper; 8: zlib's default memory level.
@@ -20,16 +21,8 @@ class GzipEncoder final : public Encoder {
             deflateEnd(&m_zlib);
     }
 
-    CodecStep Encode(const void* in, size_t inSize, void* out, size_t outSize) override {
-        return Deflate(in, inSize, out, outSize, Z_NO_FLUSH);
-    }
-
-    CodecStep Finish(void* out, size_t outSize) override {
-        return Deflate(nullptr, 0, out, outSize, Z_FINISH);
-    }
-
   private:
-    CodecStep Deflate(const void* in, size_t inSize, void* out, size_t outSize, int flush) {
+    CodecStep Code(const void* in, size_t inSize, void* out, size_t outSize, bool finish) override {
         CodecStep step;
         if (!m_ready) {
             step.damage = "zlib could not start compressing";
@@ -41,7 +34,7 @@ class GzipEncoder final : public Encoder {
         m_zlib.avail_out = static_cast<uInt>(std::min<size_t>(outSize, UINT_MAX));
         const uInt inBefore = m_zlib.avail_in;
         const uInt outBefore = m_zlib.avail_out;
-        const int result = deflate(&m_zlib, flush);
+        const int result = deflate(&m_zlib, finish ? Z_FINISH : Z_NO_FLUSH);
         step.consumed = inBefore - m_zlib.avail_in;
         step.produced = outBefore - m_zlib.avail_out;
         step.streamEnd = result == Z_STREAM_END;

@@ -1,5 +1,6 @@
 // xz through liblzma's multithreaded encoder: preset 6, CRC64.
 #include "Backends.h"
+#include "StreamEncoder.h"
 
 #include <algorithm>
 #include <lzma.h>
@@ -21,7 +22,7 @@ lzma_mt EncoderOptions(unsigned threads) {
     return options;
 }
 
-class XzEncoder final : public Encoder {
+class XzEncoder final : public StreamEncoder {
   public:
     explicit XzEncoder(unsigned threads) {
         const lzma_mt options = EncoderOptions(threads);
@@ -29,16 +30,8 @@ class XzEncoder final : public Encoder {
     }
     ~XzEncoder() override { lzma_end(&m_lzma); }
 
-    CodecStep Encode(const void* in, size_t inSize, void* out, size_t outSize) override {
-        return Code(in, inSize, out, outSize, LZMA_RUN);
-    }
-
-    CodecStep Finish(void* out, size_t outSize) override {
-        return Code(nullptr, 0, out, outSize, LZMA_FINISH);
-    }
-
   private:
-    CodecStep Code(const void* in, size_t inSize, void* out, size_t outSize, lzma_action action) {
+    CodecStep Code(const void* in, size_t inSize, void* out, size_t outSize, bool finish) override {
         CodecStep step;
         if (!m_ready) {
             step.damage = "liblzma could not start compressing";
@@ -48,7 +41,7 @@ class XzEncoder final : public Encoder {
         m_lzma.avail_in = inSize;
         m_lzma.next_out = static_cast<uint8_t*>(out);
         m_lzma.avail_out = outSize;
-        const lzma_ret result = lzma_code(&m_lzma, action);
+        const lzma_ret result = lzma_code(&m_lzma, finish ? LZMA_FINISH : LZMA_RUN);
         step.consumed = inSize - m_lzma.avail_in;
         step.produced = outSize - m_lzma.avail_out;
         step.streamEnd = result == LZMA_STREAM_END;

@@ -1,5 +1,6 @@
 // zstd through libzstd: level 3 on worker threads, content checksum on.
 #include "Backends.h"
+#include "StreamEncoder.h"
 
 #include <algorithm>
 #include <thread>
@@ -9,7 +10,7 @@ namespace vorlik::codec {
 
 namespace {
 
-class ZstdEncoder final : public Encoder {
+class ZstdEncoder final : public StreamEncoder {
   public:
     ZstdEncoder(uint64_t pledgedSize, unsigned threads) : m_context(ZSTD_createCCtx()) {
         if (!m_context)
@@ -25,17 +26,9 @@ class ZstdEncoder final : public Encoder {
     }
     ~ZstdEncoder() override { ZSTD_freeCCtx(m_context); }
 
-    CodecStep Encode(const void* in, size_t inSize, void* out, size_t outSize) override {
-        return Compress(in, inSize, out, outSize, ZSTD_e_continue);
-    }
-
-    CodecStep Finish(void* out, size_t outSize) override {
-        return Compress(nullptr, 0, out, outSize, ZSTD_e_end);
-    }
-
   private:
-    CodecStep Compress(const void* in, size_t inSize, void* out, size_t outSize,
-                       ZSTD_EndDirective directive) {
+    CodecStep Code(const void* in, size_t inSize, void* out, size_t outSize, bool finish) override {
+        const ZSTD_EndDirective directive = finish ? ZSTD_e_end : ZSTD_e_continue;
         CodecStep step;
         if (!m_context || m_failed) {
             step.damage = "libzstd could not start compressing";
