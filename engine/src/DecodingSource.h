@@ -1,15 +1,14 @@
 // An image file's bytes decompressed: read through the source reader in
-// transfers, fed to a decoder. Damage found by the decoder fails the job
-// once the bytes decompressed before it have been handed on.
+// transfers on the job's thread and decoded ahead on a thread of their own.
+// Damage found by the decoder fails the job once the bytes decompressed
+// before it have been handed on.
 #pragma once
 
+#include "DecodeAhead.h"
 #include "ImageSource.h"
 #include "RawSource.h"
-#include "codec/Decoder.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace vorlik {
 
@@ -20,19 +19,12 @@ class DecodingSource final : public ImageSource {
     void ConfirmEnd() override;
 
   private:
-    void Refill();
+    void Feed();
 
     CFileEx& m_image;
     RawSource m_compressed;
-    std::unique_ptr<codec::Decoder> m_decoder;
-    std::vector<unsigned char> m_input;
-    size_t m_inputAt = 0;
-    size_t m_inputEnd = 0;
-    bool m_inputEnded = false;
-    bool m_streamEnded = false;
-    std::string m_damage;
-    uint64_t m_damageAt = 0;
-    int m_idleCalls = 0;
+    DecodeAhead m_ahead;
+    bool m_ended = false;
 };
 
 } // namespace vorlik

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Compressed images: the engine against the standard tools piped through dd.
+#
+#   bash bench/codec_bench.sh [build folder] [work folder] [rounds]
+#
+# Root: a 1 GiB loop disk of mixed data (a third random, a third text-like,
+# a third zeros) is cloned into IMAGE.img.zst by the engine and by
+# `dd if=DISK bs=512K | zstd -T0 -3 -o OUT`, in turn; its .img.xz (made by
+# `xz -T0`) and .img.gz (made by `gzip`) are restored onto a second 1 GiB
+# loop disk by the engine and by `xz -dc -T0 IMG | dd of=DISK bs=512K
+# conv=fsync` or `gzip -dc IMG | dd ...`, in turn. The engine runs through
+# build/bench/engine_job. Prints the median times, the median of the
+# per-round ratios, the image sizes and the engine's peak memory (maximum
+# resident set) per job. Everything it creates is removed.
+set -euo pipefail
+
+build=${1:-build}
+work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/codec_bench.XXXXXX")
+rounds=${3:-5}
+job=$(realpath "$build/bench/engine_job")
+third=$(((1 << 30) / 3))
+size=$((1 << 30))
+source_loop= target_loop=
+
+cleanup() {
+    [[ -n $source_loop ]] && losetup -d "$source_loop"
+    [[ -n $target_loop ]] && losetup -d "$target_loop"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Text-like: lines of words drawn from a small vocabulary, as prose compresses.
+text_like() {
+    awk -v bytes="$1" 'BEGIN {
+        srand(7); n = split("the of and to in is was for on that with as by at from this be are " \
+            "disk image sector partition file system data write read block copy volume table " \
+            "boot kernel device mount restore clone bytes offset length error", w, " ")
+        while (total < bytes) {
+            line = ""; k = 6 + int(rand() * 10)
+            for (i = 0; i < k; i++) line = line w[1 + int(rand() * n)] " "
+            line = line int(rand() * 100000) "."; print line; total += length(line) + 1
+        }
+    }' | head -c "$1"
+}
+
+head -c "$third" /dev/urandom >"$work/disk.bin"
+text_like "$third" >>"$work/disk.bin"
+truncate -s "$size" "$work/disk.bin"
+source_loop=$(losetup -f --show -r "$work/disk.bin")
+truncate -s "$size" "$work/target.bin"
+target_loop=$(losetup -f --show "$work/target.bin")
+xz -T0 -c "$work/disk.bin" >"$work/packed.img.xz"
+gzip -c "$work/disk.bin" >"$work/packed.img.gz"
+
+source "$(dirname "$0")/timing.sh"
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+
+clone() { rm -f "$work/ours.img.zst"; "$job" "$source_loop" "$work/ours.img.zst"; }
+zstd_clone() { rm -f "$work/rival.img.zst"; dd if="$source_loop" bs=512K status=none | zstd -T0 -3 -q -o "$work/rival.img.zst"; }
+restore_xz() { "$job" "$work/packed.img.xz" "$target_loop"; }
+xz_restore() { xz -dc -T0 "$work/packed.img.xz" | dd of="$target_loop" bs=512K conv=fsync status=none; }
+restore_gz() { "$job" "$work/packed.img.gz" "$target_loop"; }
+gzip_restore() { gzip -dc "$work/packed.img.gz" | dd of="$target_loop" bs=512K conv=fsync status=none; }
+
+zstd_clone # warm-up: every timed run finds the source alike
+declare -a c z rc x y rx g h rg
+for ((i = 0; i < rounds; i++)); do
+    c+=("$(seconds clone)")
+    z+=("$(seconds zstd_clone)")
+    rc+=("$(ratio "${c[i]}" "${z[i]}")")
+    x+=("$(seconds restore_xz)")
+    y+=("$(seconds xz_restore)")
+    rx+=("$(ratio "${x[i]}" "${y[i]}")")
+    g+=("$(seconds restore_gz)")
+    h+=("$(seconds gzip_restore)")
+    rg+=("$(ratio "${g[i]}" "${h[i]}")")
+done
+
+zstd -dc "$work/ours.img.zst" | cmp -s - "$work/disk.bin" || { echo "the clone's image differs" >&2; exit 1; }
+restore_xz
+cmp -s "$target_loop" "$work/disk.bin" || { echo "the disk restored from .xz differs" >&2; exit 1; }
+dd if=/dev/zero of="$target_loop" bs=1M status=none || true
+restore_gz
+cmp -s "$target_loop" "$work/disk.bin" || { echo "the disk restored from .gz differs" >&2; exit 1; }
+
+ours=$(stat -c %s "$work/ours.img.zst")
+rival=$(stat -c %s "$work/rival.img.zst")
+med() { printf '%s\n' "$@" | median; }
+printf '1 GiB disk, a third each random, text-like, zeros; %d rounds each, alternating\n' "$rounds"
+printf 'clone .img.zst:   engine %.3f s, dd | zstd -T0 -3 %.3f s, median ratio %.3f\n' \
+    "$(med "${c[@]}")" "$(med "${z[@]}")" "$(med "${rc[@]}")"
+printf '                  image %d bytes, zstd %d bytes (%+.2f %%)\n' "$ours" "$rival" \
+    "$(awk -v a="$ours" -v b="$rival" 'BEGIN { print 100 * (a - b) / b }')"
+printf 'restore .img.xz:  engine %.3f s, xz -dc -T0 | dd %.3f s, median ratio %.3f\n' \
+    "$(med "${x[@]}")" "$(med "${y[@]}")" "$(med "${rx[@]}")"
+printf 'restore .img.gz:  engine %.3f s, gzip -dc | dd %.3f s, median ratio %.3f\n' \
+    "$(med "${g[@]}")" "$(med "${h[@]}")" "$(med "${rg[@]}")"
+printf 'peak memory (max RSS): clone .zst %d KiB, restore .xz %d KiB, restore .gz %d KiB\n' \
+    "$(peak_kib "$job" "$source_loop" "$work/ours.img.zst")" \
+    "$(peak_kib "$job" "$work/packed.img.xz" "$target_loop")" \
+    "$(peak_kib "$job" "$work/packed.img.gz" "$target_loop")"
