@@ -128,7 +128,7 @@ void TPellinMainForm::FormCreate() {
     labVersion->setText(
         GetVersionText(QCoreApplication::applicationFilePath(), TVersionKind::FullFileVersion));
     Timer->stop();
-    FInRepair = FIsStopping = FInBatchRepair = FIsBatchStopping = false;
+    EndRun();
     FActiveMainTabIndex = kClonePage;
     FActiveSubTabIndex = 1;
     btnOptionsSubTab->setChecked(true);
@@ -237,7 +237,7 @@ void TPellinMainForm::SubTabChange(int index) {
 }
 
 void TPellinMainForm::TimerTimer() {
-    if (FInRepair)
+    if (IsRunGoing())
         labConsumedTime->setText(FormatElapsedTime(
             kElapsedDisplayPattern,
             std::chrono::milliseconds(FStartTime.msecsTo(QDateTime::currentDateTime()))));

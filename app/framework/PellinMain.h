@@ -55,7 +55,12 @@ class TPellinMainForm : public QWidget {
     // should end now (switch E).
     bool RunCommandLine(const QStringList& arguments);
 
-    bool IsStopRequested() const { return FIsStopping || FIsBatchStopping; }
+    // The one run the window has going at a time, and whether it was asked
+    // to stop: each page's start button asks this controller first.
+    enum class RunKind { None, Clone, Batch, Restore };
+    RunKind CurrentRun() const { return FRunKind; }
+    bool IsRunGoing() const { return FRunKind != RunKind::None; }
+    bool IsStopRequested() const { return FIsStopping; }
     // The window is waiting for the run to end in order to close: results
     // go to the log only, no box holds the close up.
     bool IsClosing() const { return FCloseAfterRun; }
@@ -102,8 +107,25 @@ class TPellinMainForm : public QWidget {
     // empty when nothing.
     virtual QString GetOutputSpaceNote(const QString& dstFile);
     virtual bool DstFileExists(const QString& dstFile);
-    virtual bool RunJob(const QString& srcFile, const QString& dstFile) = 0;
-    virtual void BeginJobLog(const QString& srcFile, const QString& dstFile);
+    // A page's start button was pressed: true when its run may start now.
+    // A press during a run of its own kind asks that run to stop; a press
+    // during a run of another kind does nothing.
+    bool MayStartRun(RunKind kind);
+    void BeginRun(RunKind kind);
+    void EndRun();
+    // Asks the run going to stop, as its stop button does.
+    void StopRun();
+
+    // One clone job, on its own or as a batch entry.
+    virtual bool RunClone(const QString& srcFile, const QString& dstFile) = 0;
+    // A clone's log header: what is copied where, and how much.
+    virtual void BeginCloneLog(const QString& srcFile, const QString& dstFile);
+    // The log frame of every job: its start line and facts, then the
+    // consumed time and its completion line.
+    void BeginJobLog(const QString& startText, const QStringList& facts);
+    void EndJobLog(const QString& completesText);
+    // A job begins or ends: the product resets what it counts per job.
+    virtual void BeginJob();
     virtual void EndJob();
     virtual void EnableControls(bool enabled);
     virtual void GetSuccessMessage(const QString& srcFile, const QString& dstFile,
@@ -114,10 +136,6 @@ class TPellinMainForm : public QWidget {
     virtual void AddSettingInfo(QStringList& lines) = 0;
     virtual uint64_t GetSrcSize(const QString& srcFile);
     virtual void MainTabChanged(int index);
-    // A run of any kind is going: the product adds the runs of its own pages.
-    virtual bool IsRunGoing() const;
-    // Asks the running run to stop, as its stop button does.
-    virtual void StopRun();
     // The update check after the first show, when the option is ticked: the
     // product brings its own.
     virtual void RunAutoUpdate();
@@ -148,7 +166,6 @@ class TPellinMainForm : public QWidget {
     void SetProgress(int value, QProgressBar* gauge, QLabel* label);
     // The skin's look of a start/stop button: "startbutton" or "stopbutton".
     void SetButtonStyle(QPushButton* button, const char* style);
-    void EndJobLog();
     void FormShow();
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
@@ -156,10 +173,6 @@ class TPellinMainForm : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    bool FInRepair = false;
-    bool FIsStopping = false;
-    bool FInBatchRepair = false;
-    bool FIsBatchStopping = false;
     QDateTime FStartTime;
     QDateTime FBatchStartTime;
     int FActiveMainTabIndex = kClonePage;
@@ -302,6 +315,8 @@ class TPellinMainForm : public QWidget {
     QGridLayout* FProgressGrid = nullptr;
     QGridLayout* FOptionsGrid = nullptr;
     int FOptionRows = 0;
+    RunKind FRunKind = RunKind::None;
+    bool FIsStopping = false; // the run going was asked to stop
     bool FShown = false;
     bool FCloseAfterRun = false; // the run was stopped for a close
     bool FCloseUnasked = false;  // the session ends or the program quits

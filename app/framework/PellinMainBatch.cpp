@@ -71,10 +71,8 @@ void TPellinMainForm::ConnectBatchPage() {
 }
 
 void TPellinMainForm::btnRepairFilesClick() {
-    if (FInBatchRepair) {
-        FIsBatchStopping = true; // the running entry and the loop see it
+    if (!MayStartRun(RunKind::Batch))
         return;
-    }
     const int count = FileList->topLevelItemCount(); // taken once, for the whole run
     if (count == 0) {
         FMessages.Information(this, tr(kAddToListFirst));
@@ -94,8 +92,7 @@ void TPellinMainForm::btnRepairFilesClick() {
 }
 
 void TPellinMainForm::StartBatchRun(int count) {
-    FInBatchRepair = true;
-    FIsBatchStopping = false;
+    BeginRun(RunKind::Batch);
     btnRepairFiles->setText(tr(kStopCloning));
     SetButtonStyle(btnRepairFiles, "stopbutton");
     btnRepair->setEnabled(false);
@@ -125,7 +122,7 @@ int TPellinMainForm::RunBatchEntries(int count) {
     QList<TWrittenOutput> written;
     int successes = 0;
     for (int row = 0; row < count; ++row) {
-        if (FIsBatchStopping)
+        if (IsStopRequested())
             break;
         const QTreeWidgetItem* item = FileList->topLevelItem(row);
         if (!item)
@@ -218,13 +215,13 @@ TPellinMainForm::TBatchStep TPellinMainForm::AskBatchStep(const QString& questio
 // instead of a message box. True when the entry was cloned.
 bool TPellinMainForm::RunBatchEntry(int row, const QString& source, const QString& output) {
     const QString destination = ExpandedPath(output);
-    BeginJobLog(source, destination);
+    BeginCloneLog(source, destination);
     bool succeeded = false;
     bool aborted = false;
     {
         RunGuard endJob([this] { EndJob(); });
-        succeeded = RunJob(source, destination);
-        EndJobLog();
+        succeeded = RunClone(source, destination);
+        EndJobLog(tr(kLogCompletes));
         aborted = IsStopRequested();
         QString text;
         bool plainBox = true;
@@ -269,8 +266,7 @@ void TPellinMainForm::SetBatchStatus(int row, const char* status) {
 }
 
 void TPellinMainForm::RestoreAfterBatch() {
-    FInBatchRepair = false;
-    FIsBatchStopping = false;
+    EndRun();
     btnRepairFiles->setText(tr(kStartCloning));
     SetButtonStyle(btnRepairFiles, "startbutton");
     btnRepair->setEnabled(true);
@@ -284,7 +280,7 @@ void TPellinMainForm::RestoreAfterBatch() {
 }
 
 void TPellinMainForm::BatchTimerTimer() {
-    if (FInBatchRepair)
+    if (FRunKind == RunKind::Batch)
         labBatchConsumedTime->setText(
             FormatElapsedTime(kElapsedDisplayPattern, Since(FBatchStartTime)));
 }

@@ -24,17 +24,6 @@ constexpr int kCloseCheckMsecs = 50;
 
 } // namespace
 
-bool TPellinMainForm::IsRunGoing() const {
-    return FInRepair || FInBatchRepair;
-}
-
-void TPellinMainForm::StopRun() {
-    if (FInRepair)
-        FIsStopping = true;
-    if (FInBatchRepair)
-        FIsBatchStopping = true;
-}
-
 void TPellinMainForm::closeEvent(QCloseEvent* event) {
     if (!IsRunGoing()) {
         QWidget::closeEvent(event);

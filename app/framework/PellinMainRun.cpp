@@ -1,5 +1,5 @@
-// The start/stop cycle of a single job and the hand-off of the engine's
-// messages from the worker thread.
+// The run controller, the start/stop cycle of a single clone and the
+// hand-off of the engine's messages from the worker thread.
 #include "PellinMain.h"
 
 #include "DragEdit.h"
@@ -38,10 +38,8 @@ QString Expanded(const QString& path) {
 } // namespace
 
 void TPellinMainForm::btnRepairClick() {
-    if (FInRepair) {
-        FIsStopping = true; // the running start command sees it in its wait
+    if (!MayStartRun(RunKind::Clone))
         return;
-    }
     const QString source = txtSrcFile->text().trimmed();
     const QString output = txtDstFile->text().trimmed();
     if (source.isEmpty()) {
@@ -53,6 +51,7 @@ void TPellinMainForm::btnRepairClick() {
         return;
     }
 
+    BeginRun(RunKind::Clone);
     btnRepair->setText(tr(kStopCloning));
     SetButtonStyle(btnRepair, "stopbutton");
     btnRepairFiles->setEnabled(false);
@@ -61,7 +60,7 @@ void TPellinMainForm::btnRepairClick() {
     EnableControls(false);
     // The source is a name from the drive list, not a path: only the output
     // is expanded.
-    BeginJobLog(source, Expanded(output));
+    BeginCloneLog(source, Expanded(output));
     RunGuard guard([this] { RestoreAfterRun(); });
 
     if (const QString refusal = GetOutputRefusal(output); !refusal.isEmpty()) {
@@ -73,8 +72,8 @@ void TPellinMainForm::btnRepairClick() {
         AbortJob(source);
         return;
     }
-    const bool succeeded = RunJob(source, Expanded(output));
-    EndJobLog();
+    const bool succeeded = RunClone(source, Expanded(output));
+    EndJobLog(tr(kLogCompletes));
     const bool aborted = IsStopRequested();
     QString text;
     bool plainBox = true;
@@ -132,6 +131,30 @@ void TPellinMainForm::RestoreAfterRun() {
     btnRepairFiles->setEnabled(true);
     EnableControls(true);
     EndJob();
+    EndRun();
+}
+
+bool TPellinMainForm::MayStartRun(RunKind kind) {
+    if (FRunKind == RunKind::None)
+        return true;
+    if (FRunKind == kind)
+        FIsStopping = true; // the running start command sees it in its wait
+    return false;
+}
+
+void TPellinMainForm::BeginRun(RunKind kind) {
+    FRunKind = kind;
+    FIsStopping = false;
+}
+
+void TPellinMainForm::EndRun() {
+    FRunKind = RunKind::None;
+    FIsStopping = false;
+}
+
+void TPellinMainForm::StopRun() {
+    if (IsRunGoing())
+        FIsStopping = true;
 }
 
 void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& dstFile,
@@ -150,14 +173,18 @@ void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& ds
         text += '\n' + note;
 }
 
-void TPellinMainForm::BeginJobLog(const QString& srcFile, const QString& dstFile) {
-    FInRepair = true;
-    FIsStopping = false;
+void TPellinMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
     const auto size = static_cast<double>(GetSrcSize(srcFile));
-    AppendLog(tr(kLogStart));
+    BeginJobLog(tr(kLogStart), {tr(kLogSource).arg(srcFile, QLocale().toString(size, 'f', 0)),
+                                tr(kLogOutput).arg(dstFile)});
+}
+
+void TPellinMainForm::BeginJobLog(const QString& startText, const QStringList& facts) {
+    BeginJob();
+    AppendLog(startText);
     AppendLog(kSeparatorLine);
-    AppendLog(tr(kLogSource).arg(srcFile, QLocale().toString(size, 'f', 0)));
-    AppendLog(tr(kLogOutput).arg(dstFile));
+    for (const QString& fact : facts)
+        AppendLog(fact);
     AppendLog(kSeparatorLine);
     FStartTime = QDateTime::currentDateTime();
     labConsumedTime->setText(
@@ -165,20 +192,20 @@ void TPellinMainForm::BeginJobLog(const QString& srcFile, const QString& dstFile
     Timer->start();
 }
 
-void TPellinMainForm::EndJobLog() {
+void TPellinMainForm::EndJobLog(const QString& completesText) {
     Timer->stop();
     AppendLog(kSeparatorLine);
     AppendLog(FormatElapsedTime(kElapsedLogPattern, std::chrono::milliseconds(FStartTime.msecsTo(
                                                         QDateTime::currentDateTime()))));
     AppendLog(kSeparatorLine);
-    AppendLog(tr(kLogCompletes));
+    AppendLog(completesText);
     AppendLog(kSeparatorLine);
 }
 
+void TPellinMainForm::BeginJob() {}
+
 void TPellinMainForm::EndJob() {
     Timer->stop();
-    FInRepair = false;
-    FIsStopping = false;
 }
 
 void TPellinMainForm::EnableControls(bool enabled) {

@@ -73,7 +73,6 @@ TSetting* TMainForm::Setting() const {
 }
 
 void TMainForm::InitForm() {
-    FInRestore = false;
     AddSourceSelector(cmbSrcDrives, btnSrcRefresh); // stands where the hidden field is
     labSelSrcFile->setBuddy(cmbSrcDrives);
     btnAddFiles->setFixedHeight(32);
@@ -82,7 +81,6 @@ void TMainForm::InitForm() {
     cmbSrcDrives->setToolTip(tr(kHintSrcDrives));
     btnSrcRefresh->setToolTip(tr(kHintSrcRefresh));
     SetUpRestorePage();
-    FDstIsImageFile = true;
 
     FSetting = new TSetting();
     Setting()->LoadSetting();
@@ -176,21 +174,19 @@ void TMainForm::btnDriveRefreshClick() {
     FillDriveLists();
 }
 
-void TMainForm::btnRepairClick() {
-    FDstIsImageFile = true;
-    TPellinMainForm::btnRepairClick();
-}
-
 bool TMainForm::IsValidDstFileExt(const QString& dstFile) {
     return HasImageExtension(dstFile);
 }
 
-void TMainForm::BeginJobLog(const QString& srcFile, const QString& dstFile) {
+void TMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
+    TPellinMainForm::BeginCloneLog(GetBareDisplayName(srcFile), dstFile);
+}
+
+void TMainForm::BeginJob() {
     FJobStarted = false;
     FVerifiedSha256.clear();
     FVerifySkipped.clear();
     FVerifyFailure.clear();
-    TPellinMainForm::BeginJobLog(GetBareDisplayName(srcFile), dstFile);
     FObjCount = 0;
     FBadSectorCount = 0;
 }
@@ -212,7 +208,7 @@ void TMainForm::EnableControls(bool enabled) {
         w->setEnabled(enabled);
     // The restore's own button stays its stop button; another job's run
     // leaves no way to start a restore inside it.
-    btnRestore->setEnabled(enabled || FInRestore);
+    btnRestore->setEnabled(enabled || IsRestoreRun());
     if (enabled && FDevicesChanged) // once the run's guard has done its work
         QTimer::singleShot(0, this, &TMainForm::FollowDevices);
 }

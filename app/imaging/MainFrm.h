@@ -41,13 +41,11 @@ class TMainForm : public TPellinMainForm {
     ~TMainForm() override;
 
   public slots:
-    void btnRepairClick() override;
     void cmbSrcDrivesChange();
     // The one refresh of the drive list: every page and dialog that offers
     // drives and disks calls it, and every drop-down of the window follows.
     void btnDriveRefreshClick();
-    // The batch page: every run a clone; entries added through the dialog.
-    void btnRepairFilesClick() override;
+    // The batch page: entries added through the dialog.
     void btnAddFilesClick();
 
     // The Restore page.
@@ -74,8 +72,9 @@ class TMainForm : public TPellinMainForm {
     QString GetBatchSourceRefusal(int row, const QString& srcFile) override;
     QString GetUnfinishedOutputNote(const QString& dstFile) override;
     QString GetOutputSpaceNote(const QString& dstFile) override;
-    bool RunJob(const QString& srcFile, const QString& dstFile) override;
-    void BeginJobLog(const QString& srcFile, const QString& dstFile) override;
+    bool RunClone(const QString& srcFile, const QString& dstFile) override;
+    void BeginCloneLog(const QString& srcFile, const QString& dstFile) override;
+    void BeginJob() override;
     void EndJob() override;
     void EnableControls(bool enabled) override;
     void GetSuccessMessage(const QString& srcFile, const QString& dstFile, QString& text) override;
@@ -85,12 +84,13 @@ class TMainForm : public TPellinMainForm {
     void AddSettingInfo(QStringList& lines) override;
     uint64_t GetSrcSize(const QString& srcFile) override;
     void GetRepairOptionsStruct(TOptionsStruct* options) override;
-    bool IsRunGoing() const override;
-    void StopRun() override;
     void MainTabChanged(int index) override;
     void RunAutoUpdate() override;
 
   private:
+    bool IsRestoreRun() const { return CurrentRun() == RunKind::Restore; }
+    // The engine job of a clone or a restore, and the check after it.
+    bool RunEngineJob(const QString& source, const QString& destination, uint64_t sourceSize);
     void UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes);
     bool WaitForJob(const QString& source, const QString& destination, CopyHasher* hasher);
     // The check after a successful job (MainFrmVerify.cpp).
@@ -113,21 +113,21 @@ class TMainForm : public TPellinMainForm {
     // Why the chosen target is no longer the disk the user chose, or empty text.
     QString ChosenTargetChanged(const QString& target) const;
     void StartRestore(const QString& source, const QString& target);
+    // Warning 6, with the identity of the disk it overwrites: only Yes goes on.
+    bool ConfirmOverwrite(const QString& device);
+    bool RunRestore(const QString& image, const QString& device);
+    void ShowRestoreResult(bool succeeded, const QString& target);
     void EndRestore();
     QString GetRestoreSuccessText() const;
     TSetting* Setting() const;
 
     TSearchForm* FSearchForm = nullptr;
-    bool FInRestore = false;
-    bool FIsRestoreStopping = false;
-    bool FRestoreDeclined = false; // the answer to Warning 6 was not Yes
-    QString FRestoreSource;        // the image file the running restore started with
+    QString FRestoreSource; // the image file the running restore started with
     int64_t FObjCount = 0;
     bool FJobStarted = false;   // the engine was called for the current job
     int64_t FBytesReceived = 0; // the last count of bytes written that the engine sent
     int64_t FBadSectorCount = 0;
     QDateTime FStartProcessTime;
-    bool FDstIsImageFile = true;
     TDriveList FDriveList; // display names and the device paths behind them
     std::unique_ptr<host::DeviceMonitor> FDeviceMonitor;
     bool FDevicesChanged = false;          // during a run: the lists follow after it

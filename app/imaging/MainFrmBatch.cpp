@@ -1,5 +1,5 @@
 // The product's part of the batch page: its entries come from the add
-// dialog, and every run of the list is a clone.
+// dialog.
 #include "MainFrm.h"
 
 #include "ChosenDisk.h"
@@ -11,12 +11,6 @@
 #include "SpecUtils.h"
 
 #include <QTreeWidget>
-
-void TMainForm::btnRepairFilesClick() {
-    if (!FInBatchRepair)
-        FDstIsImageFile = true; // a batch after a restore still clones
-    TPellinMainForm::btnRepairFilesClick();
-}
 
 void TMainForm::btnAddFilesClick() {
     TSelDriveForm dialog(this, FSetting);

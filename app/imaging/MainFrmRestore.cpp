@@ -1,13 +1,14 @@
 // The start/stop cycle of a restore: an image file written back onto the
 // chosen drive or disk by the same engine job as a clone, the roles swapped.
+#include "DiskIdentityText.h"
 #include "DragEdit.h"
 #include "DriveDropDown.h"
-#include "ElapsedTime.h"
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MarkupText.h"
 #include "MessageService.h"
 #include "RestoreChecks.h"
+#include "RunGuard.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
@@ -18,19 +19,11 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 
 void TMainForm::btnRestoreClick() {
-    if (FInRestore) {
-        FIsRestoreStopping = true; // the running restore passes it on to the engine
+    if (!MayStartRun(RunKind::Restore))
         return;
-    }
-    // A clone or batch holds the worker: a second job must not start inside
-    // it, nor turn the running one's direction.
-    if (FInRepair || FInBatchRepair)
-        return;
-    FDstIsImageFile = false;
     const QString source = txtRestoreSrcFile->text();
     const QString target = txtRestoreDstFile->text();
     if (const QString refusal = RestoreInputRefusal(source, target); !refusal.isEmpty()) {
@@ -76,9 +69,7 @@ QString TMainForm::ChosenTargetChanged(const QString& target) const {
 }
 
 void TMainForm::StartRestore(const QString& source, const QString& target) {
-    FInRestore = true;
-    FIsRestoreStopping = false;
-    FRestoreDeclined = false;
+    BeginRun(RunKind::Restore);
     FRestoreSource = source; // what a drop on the field during the run cannot change
     btnRestore->setText(tr(kStopRestore));
     SetButtonStyle(btnRestore, "stopbutton");
@@ -89,43 +80,36 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
     txtRepairLog->clear();
     txtRepairLog->repaint();
     EnableControls(false);
-    // Marks the single job as running; its clone header is not kept.
-    BeginJobLog(source, target);
-    txtRepairLog->clear();
-    struct EndOnExit {
-        TMainForm* form;
-        ~EndOnExit() { form->EndRestore(); }
-    } end{this};
+    RunGuard end([this] { EndRestore(); });
 
-    AppendLog(tr(kLogRestoreStart));
-    AppendLog(kSeparatorLine);
-    AppendLog(
-        tr(kLogRestoreSource)
-            .arg(source, QLocale().toString(static_cast<double>(GetSrcSize(source)), 'f', 0)));
-    AppendLog(tr(kLogRestoreTarget).arg(target));
-    AppendLog(kSeparatorLine);
-    FStartProcessTime = QDateTime::currentDateTime();
-    const bool ok = RunJob(source, target);
-    if (FRestoreDeclined) {
+    // Asked before the log begins: a declined restore has no run to log.
+    const QString device = FDriveList.GetInternalName(GetBareDisplayName(target));
+    if (!device.isEmpty() && !ConfirmOverwrite(device)) {
         AppendLog(RestoreDeclinedText(target));
         return;
     }
-    AppendLog(kSeparatorLine);
-    Timer->stop();
-    // RunJob restarts the clock when the job starts: the question is not counted.
-    AppendLog(FormatElapsedTime(
-        kElapsedLogPattern,
-        std::chrono::milliseconds(FStartProcessTime.msecsTo(QDateTime::currentDateTime()))));
-    AppendLog(kSeparatorLine);
-    AppendLog(tr(kLogRestoreCompletes));
-    AppendLog(kSeparatorLine);
+    const auto size = static_cast<double>(GetSrcSize(source));
+    BeginJobLog(tr(kLogRestoreStart),
+                {tr(kLogRestoreSource).arg(source, QLocale().toString(size, 'f', 0)),
+                 tr(kLogRestoreTarget).arg(target)});
+    const bool ok = RunRestore(source, device);
+    EndJobLog(tr(kLogRestoreCompletes));
+    ShowRestoreResult(ok, target);
+}
 
-    // A stop asked on either page ends the restore as the user's.
-    if (FIsRestoreStopping || IsStopRequested()) {
+// Only Yes overwrites the target; closing the question does not. The user
+// reads which disk is about to be overwritten before answering.
+bool TMainForm::ConfirmOverwrite(const QString& device) {
+    return Messages().ConfirmOverwrite(this, RestoreOverwriteQuestion(),
+                                       DiskIdentityTextOf(device)) == MessageService::Answer::Yes;
+}
+
+void TMainForm::ShowRestoreResult(bool succeeded, const QString& target) {
+    if (IsStopRequested()) {
         AppendLog(tr(kUserAbortsRestore));
         if (!IsClosing()) // stopped for a close: no box holds the close up
             Messages().Information(this, tr(kUserAbortsRestore));
-    } else if (ok) {
+    } else if (succeeded) {
         const QString text = GetRestoreSuccessText();
         AppendLog(MarkupToPlain(text));
         std::unique_ptr<QDialog> form(CreateResultForm(text));
@@ -142,8 +126,7 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
 }
 
 void TMainForm::EndRestore() {
-    FInRestore = false;
-    FIsRestoreStopping = false;
+    EndRun();
     btnRestore->setText(tr(kStartRestore));
     SetButtonStyle(btnRestore, "startbutton");
     btnRestore->repaint();

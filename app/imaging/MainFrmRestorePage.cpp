@@ -109,8 +109,6 @@ void TMainForm::BuildRestorePage() {
 
 // The product's set-up of the page, once the window exists.
 void TMainForm::SetUpRestorePage() {
-    FInRestore = false;
-    FIsRestoreStopping = false;
     SetButtonStyle(btnRestore, "startbutton");
     // Both labels end the same distance before their fields.
     const int width = std::max(labRestoreSelSrcFile->sizeHint().width(),

@@ -5,12 +5,10 @@
 #include "ChosenDisk.h"
 #include "CloneChecks.h"
 #include "CopyHasher.h"
-#include "DiskIdentityText.h"
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MainThread.h"
 #include "MessageService.h"
-#include "RestoreChecks.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
@@ -39,23 +37,11 @@ int64_t EngineCount(uintptr_t param) {
 
 } // namespace
 
-bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
-    const QString source =
-        FDstIsImageFile ? FDriveList.GetInternalName(GetBareDisplayName(srcFile)) : srcFile;
-    const QString destination =
-        FDstIsImageFile ? dstFile : FDriveList.GetInternalName(GetBareDisplayName(dstFile));
-    if (source.isEmpty() || destination.isEmpty())
+bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
+    const QString source = FDriveList.GetInternalName(GetBareDisplayName(srcFile));
+    if (source.isEmpty() || dstFile.isEmpty())
         return false;
-    if (!FDstIsImageFile) {
-        // Only Yes overwrites the target; closing the question does not.
-        // The user reads which disk is about to be overwritten before answering.
-        if (Messages().ConfirmOverwrite(this, RestoreOverwriteQuestion(),
-                                        DiskIdentityTextOf(destination)) !=
-            MessageService::Answer::Yes) {
-            FRestoreDeclined = true;
-            return false;
-        }
-    } else if (IsOutputOnSource(source, dstFile)) {
+    if (IsOutputOnSource(source, dstFile)) {
         const QString text = tr(kOutputOnSource).arg(host::FileNamePart(dstFile));
         Messages().Error(this, text);
         AppendLog(kSeparatorLine);
@@ -63,8 +49,20 @@ bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
         AppendLog(kSeparatorLine);
         return false;
     }
+    // The checksum file of the image being replaced would lie.
+    QFile::remove(ChecksumFilePath(dstFile));
+    return RunEngineJob(source, dstFile, GetSrcSize(srcFile));
+}
+
+// The target was mapped and confirmed before the log began.
+bool TMainForm::RunRestore(const QString& image, const QString& device) {
+    return !device.isEmpty() && RunEngineJob(image, device, GetSrcSize(image));
+}
+
+bool TMainForm::RunEngineJob(const QString& source, const QString& destination,
+                             uint64_t sourceSize) {
     // The size the log header shows; a restore fails on filler it wrote.
-    FJobOutcome.Begin(GetSrcSize(srcFile), !FDstIsImageFile);
+    FJobOutcome.Begin(sourceSize, IsRestoreRun());
     FJobStarted = true;
     FBytesReceived = 0;
     FStartProcessTime = QDateTime::currentDateTime();
@@ -72,11 +70,9 @@ bool TMainForm::RunJob(const QString& srcFile, const QString& dstFile) {
     std::optional<CopyHasher> hasher;
     if (chkVerifyAfterWriting->isChecked())
         hasher.emplace();
-    if (FDstIsImageFile) // the checksum file of the image being replaced would lie
-        QFile::remove(ChecksumFilePath(destination));
     if (!WaitForJob(source, destination, hasher ? &*hasher : nullptr))
         return false;
-    if (!hasher || IsStopRequested() || FIsRestoreStopping)
+    if (!hasher || IsStopRequested())
         return true;
     return VerifyAfterJob(source, destination, hasher->Finish());
 }
@@ -102,7 +98,7 @@ bool TMainForm::WaitForJob(const QString& source, const QString& destination, Co
     thread.start(QThread::TimeCriticalPriority);
     while (!*ended) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (IsStopRequested() || FIsRestoreStopping)
+        if (IsStopRequested())
             thread.Terminate();
     }
     thread.wait();
@@ -111,14 +107,14 @@ bool TMainForm::WaitForJob(const QString& source, const QString& destination, Co
     UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()),
                     std::max(FObjCount, FBytesReceived));
     FJobOutcome.engineResult = thread.IsSuccessful();
-    FJobOutcome.stopRequested = IsStopRequested() || FIsRestoreStopping;
+    FJobOutcome.stopRequested = IsStopRequested();
     return FJobOutcome.Succeeded();
 }
 
 // An image file is never written onto a drive or disk: that is Restore's
 // work, with its own question.
 QString TMainForm::GetOutputRefusal(const QString& dstFile) {
-    return FDstIsImageFile ? OutputRefusal(dstFile) : QString();
+    return OutputRefusal(dstFile);
 }
 
 QString TMainForm::GetBatchSourceRefusal(int row, const QString& srcFile) {
@@ -139,7 +135,7 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
         return FVerifyFailure;
     const QFileInfo image(dstFile);
     const uint64_t expected = FJobOutcome.expectedBytes;
-    if (!FDstIsImageFile || !FJobStarted || expected == 0 || !image.isFile() ||
+    if (!FJobStarted || expected == 0 || !image.isFile() ||
         static_cast<uint64_t>(image.size()) >= expected)
         return {};
     return tr(kImageIncomplete)
@@ -150,17 +146,7 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
 // Zeros are left out of an image file as holes: the space it takes on its
 // file system can be far less than its length.
 QString TMainForm::GetOutputSpaceNote(const QString& dstFile) {
-    return FDstIsImageFile ? ImageSpaceText(dstFile) : QString();
-}
-
-bool TMainForm::IsRunGoing() const {
-    return TPellinMainForm::IsRunGoing() || FInRestore;
-}
-
-void TMainForm::StopRun() {
-    TPellinMainForm::StopRun();
-    if (FInRestore)
-        FIsRestoreStopping = true;
+    return ImageSpaceText(dstFile);
 }
 
 void TMainForm::UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes) {
@@ -169,7 +155,7 @@ void TMainForm::UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes) {
         elapsedDays <= 0 ? 0
                          : static_cast<int64_t>(static_cast<double>(bytes) / (elapsedDays * 1440));
     labCurStatInfo->setText(
-        tr(FDstIsImageFile ? kCloned : kRestored).arg(FormatSize(bytes), FormatSize(speed)));
+        tr(IsRestoreRun() ? kRestored : kCloned).arg(FormatSize(bytes), FormatSize(speed)));
     QCoreApplication::processEvents();
 }
 

@@ -32,14 +32,14 @@ bool TMainForm::VerifyAfterJob(const QString& source, const QString& destination
         FVerifySkipped = tr(kVerifyNotReadable).arg(destination);
         return true;
     }
-    if (!FDstIsImageFile && !copiedSha256.isEmpty()) {
+    if (IsRestoreRun() && !copiedSha256.isEmpty()) {
         FVerifyFailure = ChecksumMismatch(source, copiedSha256);
         if (!FVerifyFailure.isEmpty())
             return false;
     }
     if (!ReadBackAndCompare(source, destination, copiedSha256))
         return false;
-    if (FDstIsImageFile) {
+    if (!IsRestoreRun()) {
         if (const QString failure = WriteChecksumFile(destination, FVerifiedSha256);
             !failure.isEmpty()) {
             AppendLog(kSeparatorLine);
@@ -74,7 +74,7 @@ bool TMainForm::ReadBackAndCompare(const QString& source, const QString& destina
             this, [=, this] { ShowVerifyProgress(done, length, elapsed); }, Qt::QueuedConnection);
     };
     ShowVerifyProgress(0, length, 0);
-    if (IsStopRequested() || FIsRestoreStopping)
+    if (IsStopRequested())
         stop->store(true);
     std::thread pass([&] {
         VerifyResult found = VerifyCopy(source, destination, length, copiedSha256, watch);
@@ -88,7 +88,7 @@ bool TMainForm::ReadBackAndCompare(const QString& source, const QString& destina
     });
     while (!ended) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (IsStopRequested() || FIsRestoreStopping)
+        if (IsStopRequested())
             stop->store(true);
     }
     pass.join();

@@ -31,6 +31,7 @@ add_executable(app_restore_tests
     imaging/linux/DriveRefreshTest.cpp
     imaging/linux/RestoreProtectedTargetTest.cpp
     imaging/linux/RestoreRunTest.cpp
+    imaging/linux/RunControllerTest.cpp
     imaging/linux/RunFailureTest.cpp)
 target_link_libraries(app_restore_tests PRIVATE app_window_test_support engine_test_linux)
 gtest_discover_tests(app_restore_tests

@@ -125,8 +125,8 @@ struct DeclineCase {
 
 class DeclinedOverwrite : public RestoreRun, public ::testing::WithParamInterface<DeclineCase> {};
 
-// Nothing happened, so nothing failed: the log says the restore was
-// declined and nothing written, and no failure box is shown.
+// Nothing happened, so nothing failed: the log says only that the restore
+// was declined and nothing written, and no failure box is shown.
 TEST_P(DeclinedOverwrite, WritesNothingAndSaysSo) {
     const QString image = MakeImage("one.img", 8 * kMiB, "label: dos\n,4M,L\n");
     const QString target = ChooseTarget(16 * kMiB, "label: dos\n,12M,L\n");
@@ -141,11 +141,8 @@ TEST_P(DeclinedOverwrite, WritesNothingAndSaysSo) {
         << messages.Texts("information").join('\n').toStdString();
     EXPECT_TRUE(messages.Texts("window").isEmpty());
     EXPECT_EQ(DeviceBytes(16 * kMiB), before);
-    const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 6) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(0, 2), (QStringList{"Start restore process ...", kSeparatorLine}));
-    EXPECT_EQ(log.last(), "Abort restoring onto '" + target + "': nothing was written.");
-    EXPECT_FALSE(log.contains("Restore process completes."));
+    EXPECT_EQ(form->LogLines(),
+              QStringList{"Abort restoring onto '" + target + "': nothing was written."});
     EXPECT_EQ(Child<QPushButton>("btnRestore")->text(), "&Start Restore");
 }
 

@@ -1,0 +1,186 @@
+// The window's one run controller, on the real window with a loop disk: a
+// start button pressed while a run is going stops that run when the run is
+// its own kind and does nothing otherwise; a restore asks before it logs and
+// writes its log frame once.
+#include "../RestoreWindowFixture.h"
+
+#include "Command.h"
+#include "DriveChoice.h"
+#include "LoopDisk.h"
+#include "QtPrinters.h"
+#include "TempDir.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+using Answer = MessageService::Answer;
+using RunKind = TPellinMainForm::RunKind;
+using testsupport::LoopDisk;
+
+constexpr uint64_t kMiB = 1 << 20;
+
+const char* KindName(RunKind kind) {
+    switch (kind) {
+    case RunKind::None:
+        return "None";
+    case RunKind::Clone:
+        return "Clone";
+    case RunKind::Batch:
+        return "Batch";
+    case RunKind::Restore:
+        return "Restore";
+    }
+    return "?";
+}
+
+struct PressCase {
+    RunKind going;   // the run held at its first question
+    RunKind pressed; // the page whose start button is pressed meanwhile
+    friend void PrintTo(const PressCase& c, std::ostream* out) {
+        *out << KindName(c.going) << "_" << KindName(c.pressed);
+    }
+};
+
+class RunController : public RestoreWindow, public ::testing::WithParamInterface<PressCase> {
+  protected:
+    void SetUp() override {
+        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        RestoreWindow::SetUp();
+        disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 8 * kMiB, "label: dos\n,4M,L\n");
+        Click("btnRestoreDstRefresh");
+        diskName = apptest::DisplayNameOf(*form, disk->Device());
+        ASSERT_FALSE(diskName.isEmpty());
+        // An existing image file: a clone or batch entry asks before replacing it.
+        existing = QString::fromStdString((m_dir / "existing.img").string());
+        WriteFile(existing, QByteArray(512, 'x'));
+    }
+
+    // Starts a run of `kind` that stops at its first question: Warning 1
+    // for a clone and a batch entry, Warning 6 for a restore. `meanwhile`
+    // runs while the question is shown; the answer is No.
+    void StartHeldAtQuestion(RunKind kind, const std::function<void()>& meanwhile) {
+        bool asked = false;
+        messages.answers = {Answer::No};
+        messages.onShow = [&](const ScriptedMessageService::Shown&) {
+            if (!std::exchange(asked, true))
+                meanwhile();
+        };
+        Press(kind, /*prepare=*/true);
+        messages.onShow = nullptr;
+        EXPECT_TRUE(asked) << "the run of " << KindName(kind) << " asked nothing";
+    }
+
+    // Presses a page's start button; the button may be disabled meanwhile,
+    // so its handler is called as a click would.
+    void Press(RunKind kind, bool prepare = false) {
+        switch (kind) {
+        case RunKind::Clone:
+            if (prepare) {
+                SetSource(diskName);
+                SetOutput(existing);
+            }
+            form->btnRepairClick();
+            break;
+        case RunKind::Batch:
+            if (prepare)
+                form->AddBatchEntry(diskName, existing);
+            form->btnRepairFilesClick();
+            break;
+        case RunKind::Restore:
+            if (prepare) {
+                SetImage(existing);
+                SetTarget(diskName);
+            }
+            form->btnRestoreClick();
+            break;
+        case RunKind::None:
+            break;
+        }
+    }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<LoopDisk> disk;
+    QString diskName;
+    QString existing;
+};
+
+TEST_P(RunController, APressStopsOnlyARunOfItsOwnKind) {
+    const PressCase c = GetParam();
+    const std::string before = testsupport::MustRun("sha256sum < " + disk->Device());
+    RunKind kindDuring = RunKind::None;
+    RunKind kindAfterPress = RunKind::None;
+    bool stoppingAfterPress = false;
+
+    StartHeldAtQuestion(c.going, [&] {
+        kindDuring = form->CurrentRun();
+        Press(c.pressed);
+        kindAfterPress = form->CurrentRun();
+        stoppingAfterPress = form->IsStopRequested();
+    });
+
+    EXPECT_EQ(kindDuring, c.going);
+    EXPECT_EQ(kindAfterPress, c.going) << "a press never turns the run into another kind";
+    EXPECT_EQ(stoppingAfterPress, c.pressed == c.going);
+    EXPECT_EQ(form->CurrentRun(), RunKind::None);
+    EXPECT_FALSE(form->IsStopRequested());
+    // Only the one question of the held run was asked: no second run started.
+    EXPECT_EQ(messages.Texts("confirm").size() + messages.Texts("batch").size(), 1);
+    EXPECT_EQ(testsupport::MustRun("sha256sum < " + disk->Device()), before);
+}
+
+std::vector<PressCase> AllPresses() {
+    std::vector<PressCase> cases;
+    for (RunKind going : {RunKind::Clone, RunKind::Batch, RunKind::Restore})
+        for (RunKind pressed : {RunKind::Clone, RunKind::Batch, RunKind::Restore})
+            cases.push_back({going, pressed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(GoingAndPressed, RunController, ::testing::ValuesIn(AllPresses()),
+                         [](const auto& testCase) {
+                             return std::string(KindName(testCase.param.going)) + "_" +
+                                    KindName(testCase.param.pressed);
+                         });
+
+class RestoreLogFrame : public RunController {};
+
+// Warning 6 comes before the first log line; the frame that follows is
+// written once, never written and wiped.
+TEST_F(RestoreLogFrame, IsWrittenOnceAfterTheQuestion) {
+    const QString image = QString::fromStdString((m_dir / "image.img").string());
+    testsupport::MustRun("head -c " + std::to_string(4 * kMiB) + " /dev/urandom > " +
+                         testsupport::Quote(image.toStdString()));
+    SetImage(image);
+    SetTarget(diskName);
+    Child<QPlainTextEdit>("txtRepairLog")->setPlainText("an earlier run's log");
+    QStringList logAtQuestion{"not asked"};
+    messages.onShow = [&](const ScriptedMessageService::Shown& shown) {
+        if (shown.kind == "confirm")
+            logAtQuestion = form->LogLines();
+    };
+    int wipes = 0;
+    bool logged = false;
+    QObject::connect(Child<QPlainTextEdit>("txtRepairLog")->document(),
+                     &QTextDocument::contentsChange, [&](int, int removed, int added) {
+                         wipes += logged && removed > added ? 1 : 0;
+                         logged = logged || added > 0;
+                     });
+
+    form->btnRestoreClick();
+
+    EXPECT_EQ(logAtQuestion, QStringList());
+    EXPECT_EQ(wipes, 0);
+    const QStringList log = form->LogLines();
+    EXPECT_EQ(log.count("Start restore process ..."), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.count("Restore process completes."), 1);
+    EXPECT_EQ(log.filter("clon", Qt::CaseInsensitive), QStringList());
+    EXPECT_EQ(log.first(), "Start restore process ...");
+}
+
+} // namespace
