@@ -49,9 +49,7 @@ class SameDevice : public ::testing::TestWithParam<OverlapCase> {
         if (const std::string why = LoopDevicesUnavailable(); !why.empty())
             GTEST_SKIP() << why;
         disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 24 * kMiB, kTwoPartitions);
-        for (int number : {1, 2})
-            MustRun("dd if=/dev/urandom of=" + Quote(disk->Partition(number)) +
-                    " bs=1M status=none conv=fsync 2>/dev/null || true");
+        disk->FillPartitions();
         fs::copy_file(disk->BackingFile(), m_dir / "before.img");
     }
 

@@ -4,6 +4,7 @@
 // and after it), a batch after a restore, an output on its own source, and
 // entries added through the add dialog.
 #include "../BatchWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -29,16 +30,10 @@ constexpr uint64_t kMiB = 1 << 20;
 const std::string kLayout = "label: dos\n,6M,L\n,6M,L\n,6M,L\n,40M,L\n";
 const QString kExists = "Warning 1: A file named '%1' already exists. Overwrite it?";
 
-class BatchRun : public BatchWindow {
+class BatchRun : public LoopDiskWindow<BatchWindow> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        BatchWindow::SetUp();
-        disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 64 * kMiB, kLayout);
-        for (int number : {1, 2, 3, 4})
-            MustRun("dd if=/dev/urandom of=" + Quote(disk->Partition(number)) +
-                    " bs=1M status=none conv=fsync 2>/dev/null || true");
+    void SetUpDisks() override {
+        AttachDisk(64 * kMiB, kLayout).FillPartitions();
         form->btnDriveRefreshClick(); // the run maps names through the window's list
     }
 
@@ -49,14 +44,9 @@ class BatchRun : public BatchWindow {
 
     std::string DiskHash() { return MustRun("sha256sum < " + Quote(disk->Device())); }
 
-    bool ImageEquals(const QString& image, int partition) {
-        MustRun("dd if=" + Quote(disk->Partition(partition)) +
-                " of=" + Quote((m_dir / "expected").string()) + " bs=1M status=none");
-        return testsupport::SameContent(m_dir / "expected", image.toStdString());
+    bool ImageEquals(const QString& image, int partition) const {
+        return testsupport::SameContent(disk->Partition(partition), image.toStdString());
     }
-
-    testsupport::TempDir m_dir;
-    std::unique_ptr<LoopDisk> disk;
 };
 
 TEST_F(BatchRun, SkippedMiddleRowLeavesTheGaugeAndTheOthersCloned) {

@@ -3,6 +3,7 @@
 // refusal of an output on its own source or on a device, and closing the
 // window during a run.
 #include "../CloneWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -36,18 +37,9 @@ using testsupport::Quote;
 constexpr uint64_t kMiB = 1 << 20;
 const std::string kLayout = "label: dos\n,8M,L\n,48M,L\n";
 
-class CloneRun : public CloneWindow {
+class CloneRun : public LoopDiskWindow<CloneWindow> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        CloneWindow::SetUp();
-        disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 64 * kMiB, kLayout);
-        // Patterned data on both partitions, so that the image says where it came from.
-        for (int number : {1, 2})
-            MustRun("dd if=/dev/urandom of=" + Quote(disk->Partition(number)) +
-                    " bs=1M status=none conv=fsync 2>/dev/null || true");
-    }
+    void SetUpDisks() override { AttachDisk(64 * kMiB, kLayout).FillPartitions(); }
 
     // Picks the list entry of a device in the source drop-down.
     // By the window's own list: other tests attach and detach disks
@@ -61,10 +53,8 @@ class CloneRun : public CloneWindow {
         return QString::fromStdString(MustRun("sha256sum < " + Quote(file.toStdString()))).left(64);
     }
 
-    bool ImageEquals(const QString& image, const std::string& device) {
-        MustRun("dd if=" + Quote(device) + " of=" + Quote((m_dir / "expected").string()) +
-                " bs=1M status=none");
-        return testsupport::SameContent(m_dir / "expected", image.toStdString());
+    static bool ImageEquals(const QString& image, const std::string& device) {
+        return testsupport::SameContent(device, image.toStdString());
     }
 
     static uint64_t Allocated(const QString& file) {
@@ -78,9 +68,6 @@ class CloneRun : public CloneWindow {
         return "The image file '" + image + "' holds " + FormatSize(QFileInfo(image).size()) +
                " and uses " + FormatSize(static_cast<int64_t>(Allocated(image))) + " on disk.";
     }
-
-    testsupport::TempDir m_dir;
-    std::unique_ptr<LoopDisk> disk;
 };
 
 TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {

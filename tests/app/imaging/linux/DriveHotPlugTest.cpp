@@ -4,6 +4,7 @@
 // removed between its choice and Start is refused, never taken to mean the
 // disk that took its place.
 #include "../RestoreWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -18,12 +19,9 @@ namespace {
 
 using testsupport::LoopDisk;
 
-class DriveHotPlug : public RestoreWindow {
+class DriveHotPlug : public LoopDiskWindow<RestoreWindow> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        RestoreWindow::SetUp();
+    void SetUpDisks() override {
         kept = std::make_unique<LoopDisk>(m_dir / "kept.img", 4 << 20, "");
         Click("btnRestoreDstRefresh");
     }
@@ -61,7 +59,6 @@ class DriveHotPlug : public RestoreWindow {
         expectFollowed();
     }
 
-    testsupport::TempDir m_dir;
     std::unique_ptr<LoopDisk> kept;
 };
 

@@ -3,6 +3,7 @@
 // 6 the target's, on loop disks the tests attach. The display names stay
 // as they were.
 #include "../RestoreWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DiskIdentityText.h"
@@ -24,13 +25,10 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-class DriveIdentityWindow : public RestoreWindow {
+class DriveIdentityWindow : public LoopDiskWindow<RestoreWindow> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        RestoreWindow::SetUp();
-        disk = std::make_unique<LoopDisk>(m_dir / "disk <one>.img", 4 << 20, "");
+    void SetUpDisks() override {
+        AttachDisk(4 << 20, "", "disk <one>.img");
         Click("btnRestoreDstRefresh");
     }
 
@@ -52,9 +50,6 @@ class DriveIdentityWindow : public RestoreWindow {
             MarkupToPlain(drives->itemData(drives->currentIndex(), Qt::ToolTipRole).toString()),
             Identity());
     }
-
-    testsupport::TempDir m_dir;
-    std::unique_ptr<LoopDisk> disk;
 };
 
 TEST_F(DriveIdentityWindow, CloneAndRestorePagesNameTheChosenDisk) {

@@ -1,5 +1,6 @@
 // One refresh handler keeps every drive drop-down of the window current.
 #include "../CloneWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -16,14 +17,9 @@ struct RefreshCase {
     friend void PrintTo(const RefreshCase& c, std::ostream* out) { *out << c.button; }
 };
 
-class DriveRefresh : public CloneWindow, public ::testing::WithParamInterface<RefreshCase> {
+class DriveRefresh : public LoopDiskWindow<CloneWindow>,
+                     public ::testing::WithParamInterface<RefreshCase> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        CloneWindow::SetUp();
-    }
-
     QStringList Items(const char* name) {
         QStringList items;
         auto* box = Child<QComboBox>(name);
@@ -31,20 +27,18 @@ class DriveRefresh : public CloneWindow, public ::testing::WithParamInterface<Re
             items << box->itemText(i);
         return items;
     }
-
-    testsupport::TempDir m_dir;
 };
 
 TEST_P(DriveRefresh, EitherPagesButtonRefreshesBothDropDowns) {
     for (const char* name : {"cmbSrcDrives", "cmbRestoreDstDrives"})
         Child<QComboBox>(name)->setCurrentIndex(0);
-    testsupport::LoopDisk disk(m_dir / "late.img", 4 << 20, "");
-    EXPECT_TRUE(apptest::DisplayNameOf(*form, disk.Device()).isEmpty());
+    AttachDisk(4 << 20, "", "late.img");
+    EXPECT_TRUE(apptest::DisplayNameOf(*form, disk->Device()).isEmpty());
 
     Click(GetParam().page);
     Click(GetParam().button);
 
-    const QString display = apptest::DisplayNameOf(*form, disk.Device());
+    const QString display = apptest::DisplayNameOf(*form, disk->Device());
     ASSERT_FALSE(display.isEmpty()) << "the refresh did not list the new disk";
     for (const char* name : {"cmbSrcDrives", "cmbRestoreDstDrives"}) {
         EXPECT_EQ(Items(name), form->DriveList().DisplayNames) << name;

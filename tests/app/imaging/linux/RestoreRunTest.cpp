@@ -3,6 +3,7 @@
 // mounted target, a stop click, closing the window mid-run, an image
 // larger than the disk and an image that cannot be read whole.
 #include "../RestoreWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -34,14 +35,8 @@ constexpr uint64_t kMiB = 1 << 20;
 const QString kWarning6 =
     "Warning 6: All data on destination disk/drive will be overwritten! Are you sure?";
 
-class RestoreRun : public RestoreWindow {
+class RestoreRun : public LoopDiskWindow<RestoreWindow> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        RestoreWindow::SetUp();
-    }
-
     // A disk image with a partition table of its own and random data in it.
     QString MakeImage(const char* name, uint64_t size, const std::string& layout) {
         const std::string path = (m_dir / name).string();
@@ -66,9 +61,6 @@ class RestoreRun : public RestoreWindow {
     std::string FileBytes(const QString& path) {
         return MustRun("sha256sum < " + Quote(path.toStdString()));
     }
-
-    testsupport::TempDir m_dir;
-    std::unique_ptr<LoopDisk> disk;
 };
 
 TEST_F(RestoreRun, WritesTheImageOntoAWholeDiskAndItsNewPartitions) {

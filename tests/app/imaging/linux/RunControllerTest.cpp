@@ -3,6 +3,7 @@
 // its own kind and does nothing otherwise; a restore asks before it logs and
 // writes its log frame once.
 #include "../RestoreWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -46,13 +47,11 @@ struct PressCase {
     }
 };
 
-class RunController : public RestoreWindow, public ::testing::WithParamInterface<PressCase> {
+class RunController : public LoopDiskWindow<RestoreWindow>,
+                      public ::testing::WithParamInterface<PressCase> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        RestoreWindow::SetUp();
-        disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 8 * kMiB, "label: dos\n,4M,L\n");
+    void SetUpDisks() override {
+        AttachDisk(8 * kMiB, "label: dos\n,4M,L\n");
         Click("btnRestoreDstRefresh");
         diskName = apptest::DisplayNameOf(*form, disk->Device());
         ASSERT_FALSE(diskName.isEmpty());
@@ -104,8 +103,6 @@ class RunController : public RestoreWindow, public ::testing::WithParamInterface
         }
     }
 
-    testsupport::TempDir m_dir;
-    std::unique_ptr<LoopDisk> disk;
     QString diskName;
     QString existing;
 };

@@ -2,6 +2,7 @@
 // anything was written: a destination that fills up, a disk that stops
 // answering, an output the engine refuses.
 #include "../CloneWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -26,21 +27,16 @@ using testsupport::LoopDisk;
 
 constexpr uint64_t kMiB = 1 << 20;
 
-class RunFailure : public CloneWindow {
+class RunFailure : public LoopDiskWindow<CloneWindow> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        CloneWindow::SetUp();
-        disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 24 * kMiB, "");
+    void SetUpDisks() override {
+        AttachDisk(24 * kMiB, "");
         testsupport::MustRun("dd if=/dev/urandom of=" + testsupport::Quote(disk->Device()) +
                              " bs=1M count=24 status=none conv=fsync");
         Click("btnSrcRefresh");
         source = apptest::ChooseDrive(*form, Child<QComboBox>("cmbSrcDrives"), disk->Device());
     }
 
-    testsupport::TempDir m_dir;
-    std::unique_ptr<LoopDisk> disk;
     QString source;
 };
 

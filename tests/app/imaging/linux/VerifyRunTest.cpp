@@ -4,6 +4,7 @@
 // between the copy and the check, one that cannot be read, a stop during
 // the check, and a clone of a failing disk that skips it.
 #include "../CloneWindowFixture.h"
+#include "LoopDiskWindow.h"
 
 #include "Command.h"
 #include "DriveChoice.h"
@@ -47,16 +48,10 @@ void FlipByte(const QString& path, uint64_t offset) {
 
 // Starts each test with the check on, as a first start has it, and a disk
 // of two partitions of random bytes.
-class VerifyRun : public CloneWindow {
+class VerifyRun : public LoopDiskWindow<CloneWindow> {
   protected:
-    void SetUp() override {
-        if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        CloneWindow::SetUp();
-        disk = std::make_unique<LoopDisk>(m_dir / "disk.img", 16 * kMiB, kLayout);
-        for (int number : {1, 2})
-            MustRun("dd if=/dev/urandom of=" + Quote(disk->Partition(number)) +
-                    " bs=1M status=none conv=fsync 2>/dev/null || true");
+    void SetUpDisks() override {
+        AttachDisk(16 * kMiB, kLayout).FillPartitions();
         form->btnDriveRefreshClick();
     }
     void TearDown() override { verify_test_hook::Set(nullptr); }
@@ -87,9 +82,6 @@ class VerifyRun : public CloneWindow {
             statuses << list->topLevelItem(row)->text(2);
         return statuses;
     }
-
-    testsupport::TempDir m_dir;
-    std::unique_ptr<LoopDisk> disk;
 };
 
 class CloneVerify : public VerifyRun, public ::testing::WithParamInterface<bool> {};
@@ -224,8 +216,8 @@ TEST_F(VerifyRun, UnreadableSectorsOfADiskSkipTheCheckAndSayWhy) {
 // The Restore page: the image written onto the whole disk, then read back.
 class RestoreVerify : public VerifyRun {
   protected:
-    void SetUp() override {
-        VerifyRun::SetUp();
+    void SetUpDisks() override {
+        VerifyRun::SetUpDisks();
         if (IsSkipped() || HasFatalFailure())
             return;
         image = Dir("images/disk.img");

@@ -66,6 +66,13 @@ uint64_t LoopDisk::PartitionSize(int number) const {
     return sectors * 512;
 }
 
+void LoopDisk::FillPartitions() const {
+    // dd stops with "no space left" at the partition's end: that is the fill.
+    for (int number : PartitionNumbers())
+        MustRun("dd if=/dev/urandom of=" + Quote(Partition(number)) +
+                " bs=1M status=none conv=fsync 2>/dev/null || true");
+}
+
 fs::path LoopDisk::MountExt4(int number, const fs::path& mountPoint) {
     return FormatAndMount(Partition(number), mountPoint);
 }

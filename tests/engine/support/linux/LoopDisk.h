@@ -26,6 +26,9 @@ class LoopDisk {
     std::vector<int> PartitionNumbers() const;
     // Size in bytes of a partition as the kernel maps it.
     uint64_t PartitionSize(int number) const;
+    // Fills every partition with random bytes, so that a copy of one says
+    // which it came from.
+    void FillPartitions() const;
     // Formats a partition with ext4 and mounts it on a new folder.
     std::filesystem::path MountExt4(int number, const std::filesystem::path& mountPoint);
     // Formats the whole disk with ext4, without a partition table, and mounts it.
