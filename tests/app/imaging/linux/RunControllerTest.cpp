@@ -24,6 +24,9 @@ using RunKind = TPellinMainForm::RunKind;
 using testsupport::LoopDisk;
 
 constexpr uint64_t kMiB = 1 << 20;
+// A clone's and a batch entry's question comes before their source is
+// looked up: a name no list has keeps them clear of other tests' disks.
+const QString kUnlistedSource = "Unlisted disk";
 
 const char* KindName(RunKind kind) {
     switch (kind) {
@@ -52,9 +55,6 @@ class RunController : public LoopDiskWindow<RestoreWindow>,
   protected:
     void SetUpDisks() override {
         AttachDisk(8 * kMiB, "label: dos\n,4M,L\n");
-        Click("btnRestoreDstRefresh");
-        diskName = apptest::DisplayNameOf(*form, disk->Device());
-        ASSERT_FALSE(diskName.isEmpty());
         // An existing image file: a clone or batch entry asks before replacing it.
         existing = QString::fromStdString((m_dir / "existing.img").string());
         WriteFile(existing, QByteArray(512, 'x'));
@@ -75,26 +75,33 @@ class RunController : public LoopDiskWindow<RestoreWindow>,
         EXPECT_TRUE(asked) << "the run of " << KindName(kind) << " asked nothing";
     }
 
+    // Chosen in the list, as a user does: a disk renamed by another test's
+    // disk meanwhile is refused, never written.
+    void ChooseTarget() {
+        Click("btnRestoreDstRefresh");
+        apptest::ChooseDrive(*form, Child<QComboBox>("cmbRestoreDstDrives"), disk->Device());
+    }
+
     // Presses a page's start button; the button may be disabled meanwhile,
     // so its handler is called as a click would.
     void Press(RunKind kind, bool prepare = false) {
         switch (kind) {
         case RunKind::Clone:
             if (prepare) {
-                SetSource(diskName);
+                SetSource(kUnlistedSource);
                 SetOutput(existing);
             }
             form->btnRepairClick();
             break;
         case RunKind::Batch:
             if (prepare)
-                form->AddBatchEntry(diskName, existing);
+                form->AddBatchEntry(kUnlistedSource, existing);
             form->btnRepairFilesClick();
             break;
         case RunKind::Restore:
             if (prepare) {
                 SetImage(existing);
-                SetTarget(diskName);
+                ChooseTarget();
             }
             form->btnRestoreClick();
             break;
@@ -103,7 +110,6 @@ class RunController : public LoopDiskWindow<RestoreWindow>,
         }
     }
 
-    QString diskName;
     QString existing;
 };
 
@@ -148,31 +154,28 @@ INSTANTIATE_TEST_SUITE_P(GoingAndPressed, RunController, ::testing::ValuesIn(All
 class RestoreLogFrame : public RunController {};
 
 // Warning 6 comes before the first log line; the frame that follows is
-// written once, never written and wiped.
+// written once: the log is emptied of the earlier run's lines only.
 TEST_F(RestoreLogFrame, IsWrittenOnceAfterTheQuestion) {
     const QString image = QString::fromStdString((m_dir / "image.img").string());
     testsupport::MustRun("head -c " + std::to_string(4 * kMiB) + " /dev/urandom > " +
                          testsupport::Quote(image.toStdString()));
     SetImage(image);
-    SetTarget(diskName);
+    ChooseTarget();
     Child<QPlainTextEdit>("txtRepairLog")->setPlainText("an earlier run's log");
     QStringList logAtQuestion{"not asked"};
     messages.onShow = [&](const ScriptedMessageService::Shown& shown) {
         if (shown.kind == "confirm")
             logAtQuestion = form->LogLines();
     };
-    int wipes = 0;
-    bool logged = false;
+    int emptied = 0; // changes that take text away
     QObject::connect(Child<QPlainTextEdit>("txtRepairLog")->document(),
-                     &QTextDocument::contentsChange, [&](int, int removed, int added) {
-                         wipes += logged && removed > added ? 1 : 0;
-                         logged = logged || added > 0;
-                     });
+                     &QTextDocument::contentsChange,
+                     [&](int, int removed, int added) { emptied += removed > added ? 1 : 0; });
 
     form->btnRestoreClick();
 
     EXPECT_EQ(logAtQuestion, QStringList());
-    EXPECT_EQ(wipes, 0);
+    EXPECT_EQ(emptied, 1) << "only the earlier run's log is taken away";
     const QStringList log = form->LogLines();
     EXPECT_EQ(log.count("Start restore process ..."), 1) << log.join('\n').toStdString();
     EXPECT_EQ(log.count("Restore process completes."), 1);
