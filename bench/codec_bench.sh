@@ -11,7 +11,10 @@
 # conv=fsync` or `gzip -dc IMG | dd ...`, in turn. The engine runs through
 # build/bench/engine_job. Prints the median times, the median of the
 # per-round ratios, the image sizes and the engine's peak memory (maximum
-# resident set) per job. Everything it creates is removed.
+# resident set) per job. Everything it creates is removed. Packing the disk
+# with xz takes minutes: CODEC_BENCH_DATA may name a folder that holds
+# disk.bin, packed.img.xz and packed.img.gz of an earlier run (made as
+# below), which are then used as they are.
 set -euo pipefail
 
 build=${1:-build}
@@ -43,24 +46,28 @@ text_like() {
     }' | head -c "$1"
 }
 
-head -c "$third" /dev/urandom >"$work/disk.bin"
-text_like "$third" >>"$work/disk.bin"
-truncate -s "$size" "$work/disk.bin"
-source_loop=$(losetup -f --show -r "$work/disk.bin")
+data=${CODEC_BENCH_DATA:-$work}
+disk=$data/disk.bin packed_xz=$data/packed.img.xz packed_gz=$data/packed.img.gz
+if [[ -z ${CODEC_BENCH_DATA:-} ]]; then
+    head -c "$third" /dev/urandom >"$disk"
+    text_like "$third" >>"$disk"
+    truncate -s "$size" "$disk"
+    xz -T0 -c "$disk" >"$packed_xz"
+    gzip -c "$disk" >"$packed_gz"
+fi
+source_loop=$(losetup -f --show -r "$disk")
 truncate -s "$size" "$work/target.bin"
 target_loop=$(losetup -f --show "$work/target.bin")
-xz -T0 -c "$work/disk.bin" >"$work/packed.img.xz"
-gzip -c "$work/disk.bin" >"$work/packed.img.gz"
 
 source "$(dirname "$0")/timing.sh"
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 
 clone() { rm -f "$work/ours.img.zst"; "$job" "$source_loop" "$work/ours.img.zst"; }
 zstd_clone() { rm -f "$work/rival.img.zst"; dd if="$source_loop" bs=512K status=none | zstd -T0 -3 -q -o "$work/rival.img.zst"; }
-restore_xz() { "$job" "$work/packed.img.xz" "$target_loop"; }
-xz_restore() { xz -dc -T0 "$work/packed.img.xz" | dd of="$target_loop" bs=512K conv=fsync status=none; }
-restore_gz() { "$job" "$work/packed.img.gz" "$target_loop"; }
-gzip_restore() { gzip -dc "$work/packed.img.gz" | dd of="$target_loop" bs=512K conv=fsync status=none; }
+restore_xz() { "$job" "$packed_xz" "$target_loop"; }
+xz_restore() { xz -dc -T0 "$packed_xz" | dd of="$target_loop" bs=512K conv=fsync status=none; }
+restore_gz() { "$job" "$packed_gz" "$target_loop"; }
+gzip_restore() { gzip -dc "$packed_gz" | dd of="$target_loop" bs=512K conv=fsync status=none; }
 
 zstd_clone # warm-up: every timed run finds the source alike
 declare -a c z rc x y rx g h rg
@@ -76,12 +83,12 @@ for ((i = 0; i < rounds; i++)); do
     rg+=("$(ratio "${g[i]}" "${h[i]}")")
 done
 
-zstd -dc "$work/ours.img.zst" | cmp -s - "$work/disk.bin" || { echo "the clone's image differs" >&2; exit 1; }
+zstd -dc "$work/ours.img.zst" | cmp -s - "$disk" || { echo "the clone's image differs" >&2; exit 1; }
 restore_xz
-cmp -s "$target_loop" "$work/disk.bin" || { echo "the disk restored from .xz differs" >&2; exit 1; }
+cmp -s "$target_loop" "$disk" || { echo "the disk restored from .xz differs" >&2; exit 1; }
 dd if=/dev/zero of="$target_loop" bs=1M status=none || true
 restore_gz
-cmp -s "$target_loop" "$work/disk.bin" || { echo "the disk restored from .gz differs" >&2; exit 1; }
+cmp -s "$target_loop" "$disk" || { echo "the disk restored from .gz differs" >&2; exit 1; }
 
 ours=$(stat -c %s "$work/ours.img.zst")
 rival=$(stat -c %s "$work/rival.img.zst")
@@ -97,5 +104,5 @@ printf 'restore .img.gz:  engine %.3f s, gzip -dc | dd %.3f s, median ratio %.3f
     "$(med "${g[@]}")" "$(med "${h[@]}")" "$(med "${rg[@]}")"
 printf 'peak memory (max RSS): clone .zst %d KiB, restore .xz %d KiB, restore .gz %d KiB\n' \
     "$(peak_kib "$job" "$source_loop" "$work/ours.img.zst")" \
-    "$(peak_kib "$job" "$work/packed.img.xz" "$target_loop")" \
-    "$(peak_kib "$job" "$work/packed.img.gz" "$target_loop")"
+    "$(peak_kib "$job" "$packed_xz" "$target_loop")" \
+    "$(peak_kib "$job" "$packed_gz" "$target_loop")"

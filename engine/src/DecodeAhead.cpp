@@ -36,6 +36,10 @@ DecodeAhead::~DecodeAhead() {
 
 bool DecodeAhead::WantsInput() {
     std::lock_guard lock(m_mutex);
+    return WantsInputLocked();
+}
+
+bool DecodeAhead::WantsInputLocked() const {
     return !m_inputEnded && m_input.size() < kDepth;
 }
 
@@ -71,11 +75,13 @@ DecodeAhead::Taken DecodeAhead::Take(unsigned char* buffer, size_t count) {
             taken.ended = true;
             break;
         }
-        if (!m_inputEnded && m_input.size() < kDepth) {
+        if (WantsInputLocked()) {
             taken.waiting = true;
             break;
         }
-        m_changed.wait(lock, [&] { return !m_output.empty() || m_done; });
+        // A decoder may take input for a while before it gives anything:
+        // room for input wakes this side as output does.
+        m_changed.wait(lock, [&] { return !m_output.empty() || m_done || WantsInputLocked(); });
     }
     return taken;
 }
@@ -125,6 +131,7 @@ bool DecodeAhead::DecodeStep(Chunk& out, std::unique_lock<std::mutex>& lock) {
     if (in.at == in.size && !in.last) {
         m_spare.push_back(std::move(in.bytes));
         m_input.pop_front();
+        m_changed.notify_all();
     }
     if (out.size == kChunk || finished) {
         if (out.size > 0)

@@ -55,6 +55,7 @@ class DecodeAhead {
         size_t at = 0;
         bool last = false;
     };
+    bool WantsInputLocked() const;
     void Work();
     // One decoder call on the front input chunk into `out`; false when done.
     bool DecodeStep(Chunk& out, std::unique_lock<std::mutex>& lock);
