@@ -86,7 +86,7 @@ done
 zstd -dc "$work/ours.img.zst" | cmp -s - "$disk" || { echo "the clone's image differs" >&2; exit 1; }
 restore_xz
 cmp -s "$target_loop" "$disk" || { echo "the disk restored from .xz differs" >&2; exit 1; }
-dd if=/dev/zero of="$target_loop" bs=1M status=none || true
+dd if=/dev/zero of="$target_loop" bs=1M count=$((size >> 20)) status=none
 restore_gz
 cmp -s "$target_loop" "$disk" || { echo "the disk restored from .gz differs" >&2; exit 1; }
 
