@@ -108,10 +108,10 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
     }
     if (status != ExitStatus::Success || !request.verify)
         return result.End(status);
-    bool checked = false;
+    QString checkedSha256;
     const ExitStatus verified =
-        VerifyAfterJob(console, result, job, source->device, output, checked);
-    if (checked)
-        WriteImageChecksum(console, result, output, job.copiedSha256);
+        VerifyAfterJob(console, result, job, source->device, output, checkedSha256);
+    if (!checkedSha256.isEmpty())
+        WriteImageChecksum(console, result, output, checkedSha256);
     return result.End(verified);
 }

@@ -1,9 +1,11 @@
 #include "JobChecks.h"
 
+#include "ImageContent.h"
 #include "Progress.h"
 #include "StopSignals.h"
 #include "Verifier.h"
 #include "VerifyTexts.h"
+#include "codec/ImageFormat.h"
 #include "host/DeviceHandle.h"
 #include "host/HostQueries.h"
 #include "vorlik/Vorlik.h"
@@ -27,15 +29,27 @@ VerifyWatch ConsoleWatch(Progress& progress, uint64_t total) {
     return watch;
 }
 
+bool IsCompressed(const QString& path) {
+    return vorlik::codec::FormatOfName(path.toStdU16String()) != vorlik::codec::ImageFormat::Raw;
+}
+
+// `stored` is the side whose stored bytes' digest the check may give: the
+// compressed image file it read whole.
 ExitStatus Report(Console& console, CommandResult& result, const VerifyResult& check,
-                  const QString& a, const QString& b) {
+                  const QString& a, const QString& b, const QString& stored) {
     QJsonObject verify{{"bytes", static_cast<qint64>(check.bytes)}};
     ExitStatus status = ExitStatus::Failure;
     switch (check.verdict) {
     case VerifyResult::Verdict::Identical:
         verify.insert("status", "identical");
         verify.insert("sha256", check.sha256);
-        console.Say(QStringLiteral("SHA-256 of '%1': %2").arg(a, check.sha256));
+        console.Say((IsCompressed(a) ? QString(kVerifySha256DecompressedOf)
+                                     : QStringLiteral("SHA-256 of '%1': %2"))
+                        .arg(a, check.sha256));
+        if (!check.storedSha256.isEmpty()) {
+            verify.insert("storedSha256", check.storedSha256);
+            console.Say(QString(kVerifyStoredSha256).arg(stored, check.storedSha256));
+        }
         console.Say(
             QStringLiteral("'%1' holds the same %2 bytes as '%3'.").arg(b).arg(check.bytes).arg(a));
         status = ExitStatus::Success;
@@ -79,12 +93,13 @@ ExitStatus CompareAndReport(Console& console, CommandResult& result, const QStri
     Progress progress(console, QStringLiteral("verify"), sizeOfA);
     const VerifyResult check = CompareAndHash(a, b, ConsoleWatch(progress, sizeOfA));
     progress.Finish();
-    return Report(console, result, check, a, b);
+    return Report(console, result, check, a, b, a);
 }
 
 ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobReport& job,
-                          const QString& source, const QString& destination, bool& checked) {
-    checked = false;
+                          const QString& source, const QString& destination,
+                          QString& checkedSha256) {
+    checkedSha256.clear();
     QString skipped;
     if (job.outcome.badSectors > 0)
         skipped = QString(kVerifySkipped).arg(job.outcome.badSectors);
@@ -100,14 +115,16 @@ ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobRepo
     const VerifyResult check =
         VerifyCopy(source, destination, length, job.copiedSha256, ConsoleWatch(progress, length));
     progress.Finish();
-    checked = check.verdict == VerifyResult::Verdict::Identical;
-    return Report(console, result, check, source, destination);
+    if (check.verdict == VerifyResult::Verdict::Identical)
+        checkedSha256 = check.storedSha256.isEmpty() ? check.sha256 : check.storedSha256;
+    return Report(console, result, check, source, destination, destination);
 }
 
 uint64_t MeasuredSize(const QString& path) {
     if (host::DevicePathKind(path) == host::PathKind::File) {
         const QFileInfo info(path);
-        return info.isFile() ? static_cast<uint64_t>(info.size()) : 0;
+        // A compressed image is compared by its decompressed bytes.
+        return info.isFile() ? ReadImageContent(path).RestoredBytes() : 0;
     }
     const host::DeviceHandle device(path);
     uint64_t size = 0;

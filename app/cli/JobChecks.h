@@ -17,9 +17,12 @@ void RecordJob(CommandResult& result, const JobReport& job);
 // Reads the destination back from its medium and compares it with the
 // bytes the job copied from `source`, printing their SHA-256. Skipped (with
 // the reason) when the job filled unreadable sectors. Returns the status
-// of the whole command; `checked` tells whether the bytes were found equal.
+// of the whole command. `checkedSha256` is, when the bytes were found
+// equal, the digest a checksum file beside the destination gives: of its
+// bytes as stored, which for a compressed image are not the copied ones.
 ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobReport& job,
-                          const QString& source, const QString& destination, bool& checked);
+                          const QString& source, const QString& destination,
+                          QString& checkedSha256);
 
 // Compares and reports; the status of the check alone.
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,

@@ -6,6 +6,7 @@
 #include "CommandResult.h"
 #include "DiskIdentityText.h"
 #include "DriveChoice.h"
+#include "ImageContent.h"
 #include "JobChecks.h"
 #include "JobTexts.h"
 #include "RestoreChecks.h"
@@ -80,7 +81,9 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
         return result.End(ExitStatus::Refused);
     }
 
-    const uint64_t expected = static_cast<uint64_t>(GetSrcSize(list, image));
+    if (const QString sizes = CompressedSizeText(image); !sizes.isEmpty())
+        console.Say(sizes);
+    const uint64_t expected = RestoreExpectedBytes(image);
     stop_signals::Install();
     const JobReport job = RunEngineJob(console, QStringLiteral("restore"), image, target->device,
                                        request.replaceByte, expected, true, request.verify);
@@ -97,6 +100,6 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
             return result.Fail(mismatch);
         }
     }
-    bool checked = false;
-    return result.End(VerifyAfterJob(console, result, job, image, target->device, checked));
+    QString checkedSha256;
+    return result.End(VerifyAfterJob(console, result, job, image, target->device, checkedSha256));
 }

@@ -185,6 +185,8 @@ void TMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
 void TMainForm::BeginJob() {
     FJobStarted = false;
     FVerifiedSha256.clear();
+    FVerifiedStoredSha256.clear();
+    FCompressedImage.clear();
     FVerifySkipped.clear();
     FVerifyFailure.clear();
     FObjCount = 0;

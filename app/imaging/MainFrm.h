@@ -133,9 +133,11 @@ class TMainForm : public TPellinMainForm {
     bool FDevicesChanged = false;          // during a run: the lists follow after it
     QPointer<TSelDriveForm> FSelDriveForm; // the batch entry dialog while it is open
     JobOutcome FJobOutcome;                // what the engine reported during the current job
-    QString FVerifiedSha256; // of the bytes the current job's check found on the destination
-    QString FVerifySkipped;  // why the current job's check did not run
-    QString FVerifyFailure;  // what the current job's check found wrong
+    QString FVerifiedSha256;       // of the bytes the current job's check found on the destination
+    QString FVerifiedStoredSha256; // of a compressed image's file as stored, when it was read
+    QString FCompressedImage;      // the current job's image, when it is compressed
+    QString FVerifySkipped;        // why the current job's check did not run
+    QString FVerifyFailure;        // what the current job's check found wrong
 
     QComboBox* cmbSrcDrives = nullptr;
     QPushButton* btnSrcRefresh = nullptr;

@@ -3,6 +3,7 @@
 #include "DiskIdentityText.h"
 #include "DragEdit.h"
 #include "DriveDropDown.h"
+#include "ImageContent.h"
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MarkupText.h"
@@ -89,9 +90,11 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
         return;
     }
     const auto size = static_cast<double>(GetSrcSize(source));
-    BeginJobLog(tr(kLogRestoreStart),
-                {tr(kLogRestoreSource).arg(source, QLocale().toString(size, 'f', 0)),
-                 tr(kLogRestoreTarget).arg(target)});
+    QStringList header{tr(kLogRestoreSource).arg(source, QLocale().toString(size, 'f', 0))};
+    if (const QString sizes = CompressedSizeText(source); !sizes.isEmpty())
+        header << sizes; // the file's size above, the decompressed one here
+    header << tr(kLogRestoreTarget).arg(target);
+    BeginJobLog(tr(kLogRestoreStart), header);
     const bool ok = RunRestore(source, device);
     EndJobLog(tr(kLogRestoreCompletes));
     ShowRestoreResult(ok, target);

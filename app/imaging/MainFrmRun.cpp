@@ -9,6 +9,7 @@
 #include "MainFrm.h"
 #include "MainThread.h"
 #include "MessageService.h"
+#include "RestoreChecks.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
@@ -56,7 +57,8 @@ bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
 
 // The target was mapped and confirmed before the log began.
 bool TMainForm::RunRestore(const QString& image, const QString& device) {
-    return !device.isEmpty() && RunEngineJob(image, device, GetSrcSize(image));
+    // A compressed image is held against the decompressed size it records.
+    return !device.isEmpty() && RunEngineJob(image, device, RestoreExpectedBytes(image));
 }
 
 bool TMainForm::RunEngineJob(const QString& source, const QString& destination,

@@ -5,11 +5,13 @@
 #include "ChecksumFile.h"
 #include "LogText.h"
 #include "MainFrm.h"
+#include "MarkupText.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "Verifier.h"
 #include "VerifyTestHook.h"
 #include "VerifyTexts.h"
+#include "codec/ImageFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,8 +42,11 @@ bool TMainForm::VerifyAfterJob(const QString& source, const QString& destination
     if (!ReadBackAndCompare(source, destination, copiedSha256))
         return false;
     if (!IsRestoreRun()) {
-        if (const QString failure = WriteChecksumFile(destination, FVerifiedSha256);
-            !failure.isEmpty()) {
+        // A compressed image's checksum file gives its bytes as stored, which
+        // is what `sha256sum -c` checks.
+        const QString digest =
+            FVerifiedStoredSha256.isEmpty() ? FVerifiedSha256 : FVerifiedStoredSha256;
+        if (const QString failure = WriteChecksumFile(destination, digest); !failure.isEmpty()) {
             AppendLog(kSeparatorLine);
             AppendLog(failure); // the image itself is sound
             AppendLog(kSeparatorLine);
@@ -55,6 +60,9 @@ bool TMainForm::VerifyAfterJob(const QString& source, const QString& destination
 // the order the pass sent them.
 bool TMainForm::ReadBackAndCompare(const QString& source, const QString& destination,
                                    const QString& copiedSha256) {
+    const QString image = IsRestoreRun() ? source : destination;
+    if (vorlik::codec::FormatOfName(image.toStdU16String()) != vorlik::codec::ImageFormat::Raw)
+        FCompressedImage = image;
     verify_test_hook::BeforeReadBack(destination);
     const uint64_t length = static_cast<uint64_t>(std::max<int64_t>(FObjCount, 0));
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -95,6 +103,7 @@ bool TMainForm::ReadBackAndCompare(const QString& source, const QString& destina
     switch (result.verdict) {
     case VerifyResult::Verdict::Identical:
         FVerifiedSha256 = result.sha256;
+        FVerifiedStoredSha256 = result.storedSha256;
         return true;
     case VerifyResult::Verdict::Stopped:
         return false; // the run reports the user's stop
@@ -120,7 +129,14 @@ void TMainForm::ShowVerifyProgress(uint64_t done, uint64_t total, int64_t elapse
 }
 
 QString TMainForm::VerifyResultNote() const {
-    if (!FVerifiedSha256.isEmpty())
+    if (FVerifiedSha256.isEmpty())
+        return FVerifySkipped;
+    if (FCompressedImage.isEmpty())
         return tr(kVerifySha256).arg(FVerifiedSha256);
-    return FVerifySkipped;
+    // Which bytes each digest is of: a compressed image has two.
+    QString note = tr(kVerifySha256Decompressed).arg(FVerifiedSha256);
+    if (!FVerifiedStoredSha256.isEmpty())
+        note += "<BR>" +
+                tr(kVerifyStoredSha256).arg(EscapeMarkup(FCompressedImage), FVerifiedStoredSha256);
+    return note;
 }

@@ -1,12 +1,20 @@
 #include "ChecksumFile.h"
 
+#include "ChunkReader.h"
+#include "Sha256.h"
 #include "VerifyTexts.h"
+#include "codec/ImageFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +97,33 @@ std::optional<QString> DigestIn(const QString& path, const QFileInfo& image, boo
     return std::nullopt;
 }
 
+// The file's own bytes, hashed as they are stored.
+QString StoredBytesSha256(const QString& path, QString& problem) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = QStringLiteral("Cannot open '%1': %2.")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ChunkReader reader(fd);
+    Sha256 hash;
+    for (;;) {
+        const ChunkReader::Chunk chunk = reader.Next();
+        if (chunk.error != 0) {
+            problem = QStringLiteral("Cannot read '%1' at offset %2: %3.")
+                          .arg(path)
+                          .arg(chunk.offset + chunk.size)
+                          .arg(QString::fromLocal8Bit(std::strerror(chunk.error)));
+            return {};
+        }
+        hash.Update(chunk.data, chunk.size);
+        reader.Release();
+        if (chunk.size < ChunkReader::kChunkSize)
+            return hash.HexDigest();
+    }
+}
+
 } // namespace
 
 QString ChecksumFilePath(const QString& image) {
@@ -124,5 +159,16 @@ QString ChecksumMismatch(const QString& image, const QString& sha256) {
     const auto checksum = FindImageChecksum(image);
     if (!checksum || checksum->sha256 == sha256.toLower())
         return {};
-    return QString(kImageChecksumMismatch).arg(image, checksum->file, sha256, checksum->sha256);
+    if (vorlik::codec::FormatOfName(image.toStdU16String()) == vorlik::codec::ImageFormat::Raw)
+        return QString(kImageChecksumMismatch).arg(image, checksum->file, sha256, checksum->sha256);
+    // A compressed image's checksum file may give the digest of the file as
+    // stored (what `sha256sum -c` checks) instead of its decompressed bytes'.
+    QString problem;
+    const QString stored = StoredBytesSha256(image, problem);
+    if (!problem.isEmpty())
+        return problem;
+    if (stored == checksum->sha256)
+        return {};
+    return QString(kCompressedChecksumMismatch)
+        .arg(image, checksum->file, stored, sha256, checksum->sha256);
 }

@@ -27,4 +27,6 @@ std::optional<ImageChecksum> FindImageChecksum(const QString& image);
 
 // The failure text of an image whose checksum file gives another SHA-256
 // than `sha256`, the digest of its bytes; empty when it has none or the same.
+// For a compressed image `sha256` is that of its decompressed bytes, and
+// the digest of the file as stored is taken too: either may be given.
 QString ChecksumMismatch(const QString& image, const QString& sha256);

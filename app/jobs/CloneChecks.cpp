@@ -1,5 +1,6 @@
 #include "CloneChecks.h"
 
+#include "ImageContent.h"
 #include "JobTexts.h"
 #include "SizeText.h"
 #include "host/HostQueries.h"
@@ -14,8 +15,11 @@ QString ImageSpaceText(const QString& imageFile) {
     const auto allocated = host::AllocatedFileSize(imageFile);
     if (!allocated || !image.isFile())
         return {};
-    return QCoreApplication::translate("TMainForm", kImageSpace)
-        .arg(image.absoluteFilePath(), FormatSize(image.size()), FormatSize(*allocated));
+    const QString space =
+        QCoreApplication::translate("TMainForm", kImageSpace)
+            .arg(image.absoluteFilePath(), FormatSize(image.size()), FormatSize(*allocated));
+    const QString compressed = CompressedSizeText(imageFile);
+    return compressed.isEmpty() ? space : space + u'\n' + compressed;
 }
 
 bool HasImageExtension(const QString& dstFile) {

@@ -10,7 +10,8 @@
 bool HasImageExtension(const QString& dstFile);
 
 // How much the image file holds and how much space it takes, as zeros are
-// left out of it as holes; empty when no regular file is there.
+// left out of it as holes; for a compressed image a second line with its
+// decompressed size. Empty when no regular file is there.
 QString ImageSpaceText(const QString& imageFile);
 
 // True when the output would be stored on the source it images: on the

@@ -12,6 +12,14 @@ inline constexpr char kOutputIsDevice[] =
     "'%1' is a drive or disk, not an image file. Use Restore to write an image onto a drive or "
     "disk.";
 inline constexpr char kImageSpace[] = "The image file '%1' holds %2 and uses %3 on disk.";
+// A compressed image's sizes, where its file records the decompressed one.
+inline constexpr char kCompressedSize[] =
+    "The image file '%1' is %2-compressed: %3 in the file, %4 decompressed.";
+inline constexpr char kCompressedSizeAtLeast[] =
+    "The image file '%1' is %2-compressed: %3 in the file, at least %4 decompressed.";
+inline constexpr char kCompressedSizeUnknown[] =
+    "The image file '%1' is %2-compressed: %3 in the file; it does not record its decompressed "
+    "size.";
 
 // The checks of a Restore run.
 inline constexpr char kWarningOverwrite[] =
@@ -33,6 +41,12 @@ inline constexpr char kTargetHeld[] =
 inline constexpr char kTargetTooSmall[] =
     "'%1' is too small for this image: the image file holds %2 bytes (%3), the drive or disk %4 "
     "bytes (%5). Nothing was written.";
+inline constexpr char kTargetTooSmallDecompressed[] =
+    "'%1' is too small for this image: decompressed, the image file holds %2 bytes (%3), the "
+    "drive or disk %4 bytes (%5). Nothing was written.";
+inline constexpr char kTargetTooSmallAtLeast[] =
+    "'%1' is too small for this image: decompressed, the image file holds at least %2 bytes "
+    "(%3), the drive or disk %4 bytes (%5). Nothing was written.";
 inline constexpr char kUnreadableImage[] =
     "%1 sector(s) of the image file could not be read: the drive or disk holds filler bytes "
     "there, not the image's data.";

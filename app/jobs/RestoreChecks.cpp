@@ -1,5 +1,6 @@
 #include "RestoreChecks.h"
 
+#include "ImageContent.h"
 #include "JobTexts.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
@@ -44,16 +45,23 @@ QString RestoreTargetInUse(const QString& targetName, const QString& device) {
 
 QString RestoreSizeRefusal(const QString& targetName, const QString& device,
                            const QString& imageFile) {
-    const auto image = static_cast<uint64_t>(QFileInfo(imageFile).size());
+    const ImageContent content = ReadImageContent(imageFile);
+    const uint64_t image = content.RestoredBytes();
     const uint64_t capacity = DeviceCapacity(device);
     if (capacity == 0 || image <= capacity)
         return {};
+    const char* text = !content.Compressed()        ? kTargetTooSmall
+                       : content.decompressed.exact ? kTargetTooSmallDecompressed
+                                                    : kTargetTooSmallAtLeast;
     const QLocale locale;
-    return QObject::tr(kTargetTooSmall)
-        .arg(targetName, locale.toString(static_cast<qulonglong>(image)),
-             FormatSize(static_cast<int64_t>(image)),
-             locale.toString(static_cast<qulonglong>(capacity)),
-             FormatSize(static_cast<int64_t>(capacity)));
+    return QObject::tr(text).arg(targetName, locale.toString(static_cast<qulonglong>(image)),
+                                 FormatSize(static_cast<int64_t>(image)),
+                                 locale.toString(static_cast<qulonglong>(capacity)),
+                                 FormatSize(static_cast<int64_t>(capacity)));
+}
+
+uint64_t RestoreExpectedBytes(const QString& imageFile) {
+    return ReadImageContent(imageFile).RestoredBytes();
 }
 
 QString UnreadableImageText(uint64_t sectors) {

@@ -25,9 +25,16 @@ QString RestoreTargetInUse(const QString& targetName, const QString& device);
 
 // The refusal of an image larger than its target, or empty text (also when
 // the target cannot be measured): the disk would be overwritten whole
-// before the restore failed with a full disk.
+// before the restore failed with a full disk. A compressed image is held
+// against the decompressed size its file records; one that records none
+// runs, and fails at the target's end.
 QString RestoreSizeRefusal(const QString& targetName, const QString& device,
                            const QString& imageFile);
+
+// The bytes a whole restore of the image writes, which its verdict expects:
+// see ImageContent::RestoredBytes; 0 when unknown, and the engine's own
+// result judges the run.
+uint64_t RestoreExpectedBytes(const QString& imageFile);
 
 // What a restore says of image sectors it could not read: the disk holds
 // filler there.

@@ -1,41 +1,16 @@
 #include "Verifier.h"
 
-#include "ChunkReader.h"
+#include "ImageChunkReader.h"
 #include "Sha256.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
-
-QString SystemText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Opens for reading what the medium holds, not what memory remembers of it:
-// direct reads where the file system or device takes them, otherwise
-// through the cache with its pages dropped first (what a job wrote was
-// flushed before it ended).
-std::unique_ptr<ChunkReader> OpenForCheck(const QString& path, QString& problem) {
-    const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_DIRECT);
-    if (fd < 0 && errno == EINVAL)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = QStringLiteral("Cannot open '%1': %2.").arg(path, SystemText(errno));
-        return nullptr;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<ChunkReader>(fd);
-}
 
 VerifyResult Failed(QString problem) {
     VerifyResult result;
@@ -50,13 +25,6 @@ VerifyResult Stopped(uint64_t bytes) {
     return result;
 }
 
-VerifyResult ReadFailure(const QString& path, const ChunkReader::Chunk& chunk) {
-    return Failed(QStringLiteral("Cannot read '%1' at offset %2: %3.")
-                      .arg(path)
-                      .arg(chunk.offset + chunk.size)
-                      .arg(SystemText(chunk.error)));
-}
-
 VerifyResult EndsEarly(const QString& shorter, const QString& other, uint64_t at) {
     VerifyResult result;
     result.verdict = VerifyResult::Verdict::Different;
@@ -68,10 +36,10 @@ VerifyResult EndsEarly(const QString& shorter, const QString& other, uint64_t at
 }
 
 // The chunk cut to the bytes still wanted.
-ChunkReader::Chunk Limited(ChunkReader::Chunk chunk, uint64_t done, uint64_t limit) {
+ImageChunkReader::Chunk Limited(ImageChunkReader::Chunk chunk, uint64_t done, uint64_t limit) {
     if (limit - done < chunk.size) {
         chunk.size = static_cast<size_t>(limit - done);
-        chunk.error = 0;
+        chunk.failure.clear();
     }
     return chunk;
 }
@@ -88,8 +56,8 @@ bool CanBeReadBack(const QString& destination) {
 VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatch& watch,
                             uint64_t limit) {
     QString problem;
-    const auto readerA = OpenForCheck(a, problem);
-    const auto readerB = readerA ? OpenForCheck(b, problem) : nullptr;
+    const auto readerA = ImageChunkReader::Open(a, problem);
+    const auto readerB = readerA ? ImageChunkReader::Open(b, problem) : nullptr;
     if (!readerB)
         return Failed(problem);
     Sha256 hash;
@@ -97,10 +65,25 @@ VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatc
     for (;;) {
         if (watch.stopRequested())
             return Stopped(done);
-        const ChunkReader::Chunk chunkA = Limited(readerA->Next(), done, limit);
-        const ChunkReader::Chunk chunkB = Limited(readerB->Next(), done, limit);
+        const ImageChunkReader::Chunk chunkA = Limited(readerA->Next(), done, limit);
+        const ImageChunkReader::Chunk chunkB = Limited(readerB->Next(), done, limit);
         const size_t common = std::min(chunkA.size, chunkB.size);
         const auto [atA, atB] = std::mismatch(chunkA.data, chunkA.data + common, chunkB.data);
+        if (atA != chunkA.data + common ||
+            (chunkB.size < chunkA.size && chunkB.failure.isEmpty())) {
+            // Damage garbles a compressed image's bytes before its checksum
+            // tells: the damage is what to report, not the bytes it garbled.
+            for (const auto& [reader, chunk] :
+                 {std::pair{readerA.get(), &chunkA}, std::pair{readerB.get(), &chunkB}}) {
+                if (!reader->Compressed())
+                    continue;
+                const QString damage = chunk->failure.isEmpty()
+                                           ? reader->DamageAhead(watch.stopRequested)
+                                           : chunk->failure;
+                if (!damage.isEmpty())
+                    return Failed(damage);
+            }
+        }
         if (atA != chunkA.data + common) {
             VerifyResult result;
             result.verdict = VerifyResult::Verdict::Different;
@@ -111,12 +94,12 @@ VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatc
                                  .arg(result.firstDifference);
             return result;
         }
-        if (chunkB.size < chunkA.size && chunkB.error == 0)
+        if (chunkB.size < chunkA.size && chunkB.failure.isEmpty())
             return EndsEarly(b, a, chunkA.offset + common);
-        if (chunkA.error != 0)
-            return ReadFailure(a, chunkA);
-        if (chunkB.error != 0)
-            return ReadFailure(b, chunkB);
+        if (!chunkA.failure.isEmpty())
+            return Failed(chunkA.failure);
+        if (!chunkB.failure.isEmpty())
+            return Failed(chunkB.failure);
         hash.Update(chunkA.data, chunkA.size);
         done += chunkA.size;
         readerA->Release();
@@ -129,40 +112,81 @@ VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatc
     result.verdict = VerifyResult::Verdict::Identical;
     result.bytes = done;
     result.sha256 = hash.HexDigest();
+    result.storedSha256 = readerA->StoredSha256();
     return result;
 }
 
 namespace {
 
-// The destination's first `length` bytes, hashed.
+VerifyResult EndsBeforeCopied(const QString& destination, uint64_t done, uint64_t length) {
+    VerifyResult shorter = EndsEarly(destination, destination, done);
+    shorter.problem = QStringLiteral("'%1' ends at offset %2, before the %3 bytes copied to it.")
+                          .arg(destination)
+                          .arg(done)
+                          .arg(length);
+    return shorter;
+}
+
+// A compressed image holds the bytes copied into it and nothing more, and
+// its data is sound to its end: a stream cut or damaged after the last of
+// them would fail the next restore.
+VerifyResult CheckImageEnd(ImageChunkReader& reader, const QString& image, uint64_t length,
+                           bool moreInLast, const QString& failureInLast) {
+    if (!failureInLast.isEmpty())
+        return Failed(failureInLast);
+    const ImageChunkReader::Chunk rest = moreInLast ? ImageChunkReader::Chunk{} : reader.Next();
+    if (!rest.failure.isEmpty())
+        return Failed(rest.failure);
+    if (moreInLast || rest.size > 0) {
+        VerifyResult longer;
+        longer.verdict = VerifyResult::Verdict::Different;
+        longer.differenceFound = true;
+        longer.firstDifference = length;
+        longer.problem = QStringLiteral("'%1' holds more than the %2 bytes copied to it.")
+                             .arg(image)
+                             .arg(length);
+        return longer;
+    }
+    VerifyResult result;
+    result.verdict = VerifyResult::Verdict::Identical;
+    result.storedSha256 = reader.StoredSha256();
+    return result;
+}
+
+// The destination's first `length` bytes, hashed; a compressed image's
+// decompressed bytes, all of them.
 VerifyResult HashReadBack(const QString& destination, uint64_t length, const VerifyWatch& watch) {
     QString problem;
-    const auto reader = OpenForCheck(destination, problem);
+    const auto reader = ImageChunkReader::Open(destination, problem);
     if (!reader)
         return Failed(problem);
     Sha256 hash;
     uint64_t done = 0;
+    bool moreInLast = false; // the last chunk went on past `length`
+    QString failureInLast;   // and failed there
     while (done < length) {
         if (watch.stopRequested())
             return Stopped(done);
-        const ChunkReader::Chunk chunk = Limited(reader->Next(), done, length);
-        if (chunk.error != 0)
-            return ReadFailure(destination, chunk);
-        hash.Update(chunk.data, chunk.size);
-        done += chunk.size;
+        const ImageChunkReader::Chunk chunk = reader->Next();
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size, length - done));
+        if (wanted == chunk.size && !chunk.failure.isEmpty())
+            return Failed(chunk.failure);
+        hash.Update(chunk.data, wanted);
+        done += wanted;
+        moreInLast = wanted < chunk.size;
+        failureInLast = moreInLast ? chunk.failure : QString();
+        const bool ended = chunk.size < ChunkReader::kChunkSize;
         reader->Release();
         watch.progress(done);
-        if (chunk.size < ChunkReader::kChunkSize && done < length) {
-            VerifyResult shorter = EndsEarly(destination, destination, done);
-            shorter.problem = QStringLiteral("'%1' ends at offset %2, before the %3 bytes copied "
-                                             "to it.")
-                                  .arg(destination)
-                                  .arg(done)
-                                  .arg(length);
-            return shorter;
-        }
+        if (ended && done < length)
+            return EndsBeforeCopied(destination, done, length);
     }
     VerifyResult result;
+    if (reader->Compressed()) {
+        result = CheckImageEnd(*reader, destination, length, moreInLast, failureInLast);
+        if (result.verdict != VerifyResult::Verdict::Identical)
+            return result;
+    }
     result.verdict = VerifyResult::Verdict::Identical;
     result.bytes = done;
     result.sha256 = hash.HexDigest();

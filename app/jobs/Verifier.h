@@ -1,6 +1,8 @@
 // The check of a copy after it was written: the destination read back from
 // its medium (direct reads where the medium takes them, so that the page
-// cache cannot answer for it), the reads running ahead of the hashing.
+// cache cannot answer for it), the reads running ahead of the hashing. A
+// compressed image (.gz, .xz, .zst) on either side is compared by its
+// decompressed bytes; damage in it is a failure.
 #pragma once
 
 #include <QString>
@@ -15,7 +17,10 @@ struct VerifyResult {
     uint64_t bytes = 0;           // bytes compared and hashed
     bool differenceFound = false; // firstDifference holds the first differing byte
     uint64_t firstDifference = 0;
-    QString sha256;  // of the bytes checked, when they were read to their end
+    QString sha256; // of the bytes checked, when they were read to their end
+    // Of a compressed image's file as stored, when it was read to its end:
+    // the digest a checksum file beside it gives.
+    QString storedSha256;
     QString problem; // what went wrong or what differs, for the user
 };
 
@@ -41,7 +46,8 @@ VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatc
 
 // Reads the first `length` bytes of `destination` back and compares their
 // SHA-256 with `copiedSha256`, the digest of the bytes the job wrote, so
-// that only the destination is read. Where they differ, `source` and the
+// that only the destination is read. A compressed image must decompress to
+// exactly those bytes. Where they differ, `source` and the
 // destination are compared to find the first differing byte; without a
 // digest, they are compared from the start.
 VerifyResult VerifyCopy(const QString& source, const QString& destination, uint64_t length,

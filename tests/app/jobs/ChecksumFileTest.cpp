@@ -111,4 +111,31 @@ TEST_F(ChecksumFile, MismatchNamesTheImageAndItsFile) {
     EXPECT_EQ(ChecksumMismatch(Path("none.img"), kDigest), QString());
 }
 
+// A compressed image's checksum file may give its file's bytes as stored
+// (what sha256sum -c checks) or its decompressed bytes: either matches.
+TEST_F(ChecksumFile, ACompressedImageMatchesByItsFileOrItsDecompressedBytes) {
+    Write("disk.img.zst", "stored bytes, compressed or not");
+    const QString stored = QString::fromStdString(
+        testsupport::MustRun("sha256sum " + testsupport::Quote(Path("disk.img.zst").toStdString()))
+            .substr(0, 64));
+    const QString decompressed = kDigest; // what the restore hashed as it wrote
+    const struct {
+        QString given;
+        bool matches;
+    } cases[] = {{stored, true}, {decompressed, true}, {kOther, false}};
+    for (const auto& c : cases) {
+        Write("disk.img.zst.sha256", (c.given + "  disk.img.zst\n").toUtf8());
+        const QString mismatch = ChecksumMismatch(Path("disk.img.zst"), decompressed);
+        EXPECT_EQ(mismatch.isEmpty(), c.matches) << c.given.toStdString();
+        if (!c.matches) {
+            EXPECT_EQ(mismatch, "The image '" + Path("disk.img.zst") +
+                                    "' does not match its checksum file '" +
+                                    Path("disk.img.zst.sha256") +
+                                    "': the SHA-256 of the compressed file is " + stored +
+                                    ", of its decompressed bytes " + decompressed +
+                                    ", the file gives " + kOther + ".");
+        }
+    }
+}
+
 } // namespace

@@ -253,6 +253,66 @@ TEST_F(RestoreVerify, LogsTheImagesSha256OnlyWhenOn) {
     }
 }
 
+// Compressed images: the clone's checksum file gives the file as stored,
+// the log gives both digests and says which is which, and the restore of
+// an image the standard tool made reads back the decompressed bytes.
+TEST_F(RestoreVerify, ClonesToZstdAndRestoresXzWithBothDigests) {
+    if (testsupport::RunCommand("command -v zstd && command -v xz").exitCode != 0)
+        GTEST_SKIP() << "zstd or xz missing";
+    SetVerify(true);
+    Click("btnRepairTab");
+    apptest::ChooseDrive(*form, Child<QComboBox>("cmbSrcDrives"), disk->Device());
+    const QString cloned = Dir("images/disk.img.zst");
+    SetOutput(cloned);
+    Click("btnRepair");
+
+    const QString whole = QString::fromStdString(disk->BackingFile().string());
+    const QStringList cloneLog = form->LogLines();
+    EXPECT_TRUE(cloneLog.contains("SHA-256 of the image's decompressed bytes: " + Sha256Of(whole)))
+        << cloneLog.join('\n').toStdString();
+    EXPECT_TRUE(cloneLog.contains("SHA-256 of the compressed image file '" + cloned +
+                                  "' as stored: " + Sha256Of(cloned)));
+    EXPECT_FALSE(
+        cloneLog
+            .filter(QRegularExpression("^The image file '" + QRegularExpression::escape(cloned) +
+                                       "' is zstd-compressed: .* in the file, 16.00 "
+                                       "MB decompressed.$"))
+            .isEmpty())
+        << cloneLog.join('\n').toStdString();
+    EXPECT_EQ(testsupport::RunCommand("zstd -dc " + Quote(cloned.toStdString()) + " | cmp - " +
+                                      Quote(whole.toStdString()))
+                  .exitCode,
+              0);
+    EXPECT_EQ(testsupport::RunCommand("cd " + Quote(Dir("images").toStdString()) +
+                                      " && sha256sum -c disk.img.zst.sha256")
+                  .exitCode,
+              0);
+
+    const QString partition = QString::fromStdString(disk->Partition(1));
+    const QString made = Dir("images/part1.img.xz");
+    MustRun("xz -c < " + Quote(partition.toStdString()) + " > " + Quote(made.toStdString()));
+    messages.answers = {MessageService::Answer::Yes};
+    Restore(made);
+
+    const QStringList restoreLog = form->LogLines();
+    EXPECT_TRUE(
+        restoreLog.contains("SHA-256 of the image's decompressed bytes: " + Sha256Of(partition)))
+        << restoreLog.join('\n').toStdString();
+    EXPECT_FALSE(
+        restoreLog
+            .filter(QRegularExpression("^The image file '" + QRegularExpression::escape(made) +
+                                       "' is xz-compressed: .* in the file, 6.00 "
+                                       "MB decompressed.$"))
+            .isEmpty());
+    EXPECT_TRUE(restoreLog.contains("6.00 MB in image file '" + made +
+                                    "' have been restored to the disk/drive successfully!"));
+    EXPECT_EQ(testsupport::RunCommand("cmp -n " + std::to_string(6 * kMiB) + " " +
+                                      Quote(partition.toStdString()) + " " +
+                                      Quote(target->Device()))
+                  .exitCode,
+              0);
+}
+
 struct ChecksumCase {
     const char* name;
     const char* file;

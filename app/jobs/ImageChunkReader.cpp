@@ -1,0 +1,162 @@
+#include "ImageChunkReader.h"
+
+#include "VerifyTexts.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+using vorlik::codec::Decoder;
+using vorlik::codec::ImageFormat;
+
+namespace {
+
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What a job wrote was flushed before it ended; a descriptor that refuses
+// direct reads is read through the cache with its pages dropped first.
+int OpenUncached(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+    if (fd < 0 && errno == EINVAL)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fd;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+} // namespace
+
+std::unique_ptr<ImageChunkReader> ImageChunkReader::Open(const QString& path, QString& problem) {
+    const ImageFormat format = vorlik::codec::FormatOfName(path.toStdU16String());
+    std::unique_ptr<Decoder> decoder;
+    if (format != ImageFormat::Raw) {
+        decoder = Decoder::For(format);
+        if (!decoder) {
+            problem = QString(kImageFormatMissing).arg(path, vorlik::codec::FormatLabel(format));
+            return nullptr;
+        }
+    }
+    const int fd = OpenUncached(path);
+    if (fd < 0) {
+        problem = QStringLiteral("Cannot open '%1': %2.").arg(path, SystemText(errno));
+        return nullptr;
+    }
+    return std::unique_ptr<ImageChunkReader>(
+        new ImageChunkReader(path, std::make_unique<ChunkReader>(fd), std::move(decoder)));
+}
+
+ImageChunkReader::ImageChunkReader(QString path, std::unique_ptr<ChunkReader> reader,
+                                   std::unique_ptr<Decoder> decoder)
+    : m_path(std::move(path)), m_reader(std::move(reader)), m_decoder(std::move(decoder)) {
+    if (m_decoder)
+        m_output.resize(ChunkReader::kChunkSize);
+}
+
+ImageChunkReader::Chunk ImageChunkReader::Next() {
+    return m_decoder ? NextDecoded() : NextStored();
+}
+
+void ImageChunkReader::Release() {
+    if (!m_decoder)
+        m_reader->Release(); // a decoded chunk's buffer is refilled by the next call
+}
+
+QString ImageChunkReader::DamageAhead(const std::function<bool()>& stop) {
+    if (!m_decoder)
+        return {};
+    while (!m_decodedEnd && !stop()) {
+        if (const Chunk chunk = NextDecoded(); !chunk.failure.isEmpty())
+            return chunk.failure;
+    }
+    return {};
+}
+
+QString ImageChunkReader::StoredSha256() {
+    return m_storedSha256;
+}
+
+ImageChunkReader::Chunk ImageChunkReader::NextStored() {
+    const ChunkReader::Chunk stored = m_reader->Next();
+    Chunk chunk{stored.data, stored.size, stored.offset, {}};
+    if (stored.error != 0)
+        chunk.failure = ReadFailure(stored.offset + stored.size, stored.error);
+    return chunk;
+}
+
+// Fills a whole chunk with decompressed bytes unless the image ends first.
+// The decoder ends the image only where its last stream ends at the end of
+// the file; anything else is damage, said with the decompressed offset it
+// came at.
+ImageChunkReader::Chunk ImageChunkReader::NextDecoded() {
+    Chunk chunk{m_output.data(), 0, m_decodedOffset, {}};
+    int stalls = 0;
+    while (chunk.size < m_output.size() && !m_decodedEnd) {
+        if (m_inputUsed == m_input.size && !m_inputEnded && !TakeInput(chunk.failure))
+            break;
+        const size_t left = m_input.size - m_inputUsed;
+        const vorlik::codec::CodecStep step =
+            m_decoder->Decode(m_input.data + m_inputUsed, left, m_output.data() + chunk.size,
+                              m_output.size() - chunk.size, m_inputEnded);
+        m_inputUsed += step.consumed;
+        chunk.size += step.produced;
+        if (!step.damage.empty()) {
+            chunk.failure = Damage(step.damage);
+            break;
+        }
+        if (step.streamEnd) {
+            m_decodedEnd = true; // at the end of the file, with nothing after it
+            break;
+        }
+        // Bytes offered and room left, twice without a byte taken or given:
+        // the data cannot go on (never a loop without end).
+        const bool stuck = step.consumed == 0 && step.produced == 0 &&
+                           (m_inputEnded || m_inputUsed < m_input.size);
+        stalls = stuck ? stalls + 1 : 0;
+        if (stalls == 2) {
+            chunk.failure = Damage("its compressed data cannot be decoded further");
+            break;
+        }
+    }
+    if (!chunk.failure.isEmpty())
+        m_decodedEnd = true;
+    else if (m_decodedEnd && m_inputEnded && m_storedSha256.isEmpty())
+        m_storedSha256 = m_storedHash.HexDigest(); // once: it ends the hashing
+    m_decodedOffset += chunk.size;
+    return chunk;
+}
+
+bool ImageChunkReader::TakeInput(QString& failure) {
+    if (m_holdsInput)
+        m_reader->Release();
+    m_input = m_reader->Next();
+    m_holdsInput = true;
+    m_inputUsed = 0;
+    if (m_input.error != 0) {
+        failure = ReadFailure(m_input.offset + m_input.size, m_input.error);
+        return false;
+    }
+    m_storedHash.Update(m_input.data, m_input.size);
+    m_inputEnded = m_input.size < ChunkReader::kChunkSize;
+    return true;
+}
+
+QString ImageChunkReader::ReadFailure(uint64_t offset, int error) const {
+    return QStringLiteral("Cannot read '%1' at offset %2: %3.")
+        .arg(m_path)
+        .arg(offset)
+        .arg(SystemText(error));
+}
+
+QString ImageChunkReader::Damage(const std::string& why) const {
+    return QString(kImageDamaged)
+        .arg(m_path, QString::fromStdString(why))
+        .arg(m_decoder->Produced());
+}

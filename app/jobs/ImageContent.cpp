@@ -1,0 +1,50 @@
+#include "ImageContent.h"
+
+#include "JobTexts.h"
+#include "framework/SizeText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using vorlik::codec::ImageFormat;
+
+uint64_t ImageContent::RestoredBytes() const {
+    if (!Compressed())
+        return fileBytes;
+    return decompressed.known ? decompressed.bytes : 0;
+}
+
+ImageContent ReadImageContent(const QString& imageFile) {
+    ImageContent content;
+    content.format = vorlik::codec::FormatOfName(imageFile.toStdU16String());
+    const QFileInfo info(imageFile);
+    content.fileBytes = info.isFile() ? static_cast<uint64_t>(info.size()) : 0;
+    if (!content.Compressed())
+        return content;
+    const int fd = ::open(QFile::encodeName(imageFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        content.decompressed = vorlik::codec::ReadRecordedSize(fd, content.format);
+        ::close(fd);
+    }
+    return content;
+}
+
+QString CompressedSizeText(const QString& imageFile) {
+    const ImageContent content = ReadImageContent(imageFile);
+    if (!content.Compressed())
+        return {};
+    const char* text = !content.decompressed.known  ? kCompressedSizeUnknown
+                       : content.decompressed.exact ? kCompressedSize
+                                                    : kCompressedSizeAtLeast;
+    QString line = QCoreApplication::translate("TMainForm", text)
+                       .arg(QFileInfo(imageFile).absoluteFilePath(),
+                            vorlik::codec::FormatLabel(content.format),
+                            FormatSize(static_cast<int64_t>(content.fileBytes)));
+    if (content.decompressed.known)
+        line = line.arg(FormatSize(static_cast<int64_t>(content.decompressed.bytes)));
+    return line;
+}
