@@ -1,6 +1,6 @@
 #include "ChecksumFile.h"
 
-#include "ChunkReader.h"
+#include "ImageChunkReader.h"
 #include "Sha256.h"
 #include "VerifyTexts.h"
 #include "codec/ImageFormat.h"
@@ -10,11 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -99,29 +94,20 @@ std::optional<QString> DigestIn(const QString& path, const QFileInfo& image, boo
 
 // The file's own bytes, hashed as they are stored.
 QString StoredBytesSha256(const QString& path, QString& problem) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = QStringLiteral("Cannot open '%1': %2.")
-                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    ChunkReader reader(fd);
+    const auto reader = ImageChunkReader::OpenStored(path, problem);
     Sha256 hash;
-    for (;;) {
-        const ChunkReader::Chunk chunk = reader.Next();
-        if (chunk.error != 0) {
-            problem = QStringLiteral("Cannot read '%1' at offset %2: %3.")
-                          .arg(path)
-                          .arg(chunk.offset + chunk.size)
-                          .arg(QString::fromLocal8Bit(std::strerror(chunk.error)));
-            return {};
+    while (reader) {
+        const ImageChunkReader::Chunk chunk = reader->Next();
+        if (!chunk.failure.isEmpty()) {
+            problem = chunk.failure;
+            break;
         }
         hash.Update(chunk.data, chunk.size);
-        reader.Release();
+        reader->Release();
         if (chunk.size < ChunkReader::kChunkSize)
             return hash.HexDigest();
     }
+    return {};
 }
 
 } // namespace

@@ -44,6 +44,17 @@ std::unique_ptr<ImageChunkReader> ImageChunkReader::Open(const QString& path, QS
             return nullptr;
         }
     }
+    return OpenWith(path, std::move(decoder), problem);
+}
+
+std::unique_ptr<ImageChunkReader> ImageChunkReader::OpenStored(const QString& path,
+                                                               QString& problem) {
+    return OpenWith(path, nullptr, problem);
+}
+
+std::unique_ptr<ImageChunkReader> ImageChunkReader::OpenWith(const QString& path,
+                                                             std::unique_ptr<Decoder> decoder,
+                                                             QString& problem) {
     const int fd = OpenUncached(path);
     if (fd < 0) {
         problem = QStringLiteral("Cannot open '%1': %2.").arg(path, SystemText(errno));

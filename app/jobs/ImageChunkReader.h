@@ -28,6 +28,8 @@ class ImageChunkReader {
     // reads where the file system or device takes them. Null, with the
     // reason in `problem`, when it cannot be opened or decompressed here.
     static std::unique_ptr<ImageChunkReader> Open(const QString& path, QString& problem);
+    // The bytes as stored, whatever the name says.
+    static std::unique_ptr<ImageChunkReader> OpenStored(const QString& path, QString& problem);
 
     // The next chunk in order; an empty one at the end.
     Chunk Next();
@@ -43,6 +45,9 @@ class ImageChunkReader {
     QString StoredSha256();
 
   private:
+    static std::unique_ptr<ImageChunkReader>
+    OpenWith(const QString& path, std::unique_ptr<vorlik::codec::Decoder> decoder,
+             QString& problem);
     ImageChunkReader(QString path, std::unique_ptr<ChunkReader> reader,
                      std::unique_ptr<vorlik::codec::Decoder> decoder);
     Chunk NextStored();

@@ -1,7 +1,7 @@
 #include "ImageContent.h"
 
 #include "JobTexts.h"
-#include "framework/SizeText.h"
+#include "SizeText.h"
 
 #include <QCoreApplication>
 #include <QFile>
