@@ -30,7 +30,8 @@ class HoardingDecoder : public vorlik::codec::Decoder {
         step.consumed = inSize;
         if (m_held.size() - m_given >= m_hoard || inputEnded) {
             step.produced = std::min(outSize, m_held.size() - m_given);
-            std::memcpy(out, m_held.data() + m_given, step.produced);
+            if (step.produced > 0)
+                std::memcpy(out, m_held.data() + m_given, step.produced);
             m_given += step.produced;
         }
         step.streamEnd = inputEnded && m_given == m_held.size();
@@ -69,7 +70,8 @@ TEST_P(DecodeAheadOrder, GivesEveryByteOnceInOrder) {
         ended = taken.ended;
         if (taken.waiting) {
             const size_t n = std::min(kChunk, input.size() - fed);
-            std::memcpy(ahead.InputSlot().data(), input.data() + fed, n);
+            if (n > 0)
+                std::memcpy(ahead.InputSlot().data(), input.data() + fed, n);
             fed += n;
             ahead.PutInput(n, n < kChunk);
         }
