@@ -116,8 +116,8 @@ QString HelpText() {
 
 Commands:
   list      Every drive and disk that Tolvane offers: display name, device node,
-            size in bytes, model, serial number, removable or not, and which of
-            its volumes are mounted where.
+            the identity line the window shows, size in bytes, model, serial
+            number, removable or not, and which of its volumes are mounted where.
   clone     Copy the drive or disk SOURCE, byte for byte, into the image file IMAGE.
   restore   Write the image file IMAGE onto the drive or disk TARGET, overwriting
             everything on it.
@@ -142,7 +142,7 @@ Options:
   --json            Progress lines and a final result object as JSON on
                     standard output, one object per line.
   --help, -h        This text.
-  --version         The version of tolvane-cli.
+  --version         The versions of tolvane-cli and of the engine it loaded.
 
 Progress goes to standard error: one line redrawn in place on a terminal, one
 line per percent otherwise. Errors go to standard error. SIGINT (Ctrl+C) or

@@ -5,6 +5,8 @@
 #include "Console.h"
 #include "ExitStatus.h"
 
+// The program's and the engine's versions, one line each.
+ExitStatus RunVersion(Console& console);
 ExitStatus RunList(Console& console);
 ExitStatus RunClone(Console& console, const CliRequest& request);
 ExitStatus RunRestore(Console& console, const CliRequest& request);

@@ -23,6 +23,8 @@ QJsonObject Describe(const TDriveList& list, int index) {
         {"displayName", name},
         {"node", node},
         {"kind", name.startsWith(QLatin1String(kHardDiskPrefix)) ? "disk" : "drive"},
+        // The line the windows show under a drive list and as its tool tip.
+        {"identity", KnownDiskIdentityText(details)},
         // The device's own length, as the window's identity line shows it: a
         // drive's file system may be smaller, and a disk that cannot be
         // opened has a length all the same.
@@ -48,6 +50,7 @@ QString YesNo(bool yes) {
 void SayEntry(const Console& console, const QJsonObject& entry) {
     console.Say(entry["displayName"].toString());
     console.Say(QStringLiteral("  node:      ") + entry["node"].toString());
+    console.Say(QStringLiteral("  identity:  ") + entry["identity"].toString());
     console.Say(QStringLiteral("  size:      %1 bytes").arg(entry["sizeBytes"].toInteger()));
     console.Say(QStringLiteral("  model:     ") + OrDash(entry["model"].toString()));
     console.Say(QStringLiteral("  serial:    ") + OrDash(entry["serial"].toString()));

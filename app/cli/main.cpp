@@ -24,8 +24,7 @@ int main(int argc, char* argv[]) {
         std::fputs(HelpText().toLocal8Bit().constData(), stdout);
         return ToInt(ExitStatus::Success);
     case CliCommand::Version:
-        std::printf("tolvane-cli %s\n", TOLVANE_CLI_VERSION);
-        return ToInt(ExitStatus::Success);
+        return ToInt(RunVersion(console));
     case CliCommand::List:
         return ToInt(RunList(console));
     case CliCommand::Clone:

@@ -15,15 +15,20 @@ constexpr uint32_t Word(uint32_t high, uint32_t low) {
 
 } // namespace
 
-TFixedFileInfo BuiltFixedFileInfo() {
+TFixedFileInfo FixedFileInfoOf(uint16_t major, uint16_t minor, uint16_t patch, uint16_t tweak) {
     TFixedFileInfo info;
     info.dwSignature = kSignature;
     info.dwStrucVersion = kStructureVersion;
-    info.dwFileVersionMS = Word(TOLVANE_VERSION_MAJOR, TOLVANE_VERSION_MINOR);
-    info.dwFileVersionLS = Word(TOLVANE_VERSION_PATCH, TOLVANE_VERSION_TWEAK);
+    info.dwFileVersionMS = Word(major, minor);
+    info.dwFileVersionLS = Word(patch, tweak);
     info.dwProductVersionMS = info.dwFileVersionMS;
     info.dwProductVersionLS = info.dwFileVersionLS;
     info.dwFileFlagsMask = kFlagsMask;
     info.dwFileType = kTypeApplication;
     return info;
+}
+
+TFixedFileInfo BuiltFixedFileInfo() {
+    return FixedFileInfoOf(TOLVANE_VERSION_MAJOR, TOLVANE_VERSION_MINOR, TOLVANE_VERSION_PATCH,
+                           TOLVANE_VERSION_TWEAK);
 }

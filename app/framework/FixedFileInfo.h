@@ -19,5 +19,8 @@ struct TFixedFileInfo {
     uint32_t dwFileDateLS = 0;
 };
 
+// The record of an application file of the given version, file and product
+// version alike.
+TFixedFileInfo FixedFileInfoOf(uint16_t major, uint16_t minor, uint16_t patch, uint16_t tweak);
 // The record of this program's version, as the build set it.
 TFixedFileInfo BuiltFixedFileInfo();

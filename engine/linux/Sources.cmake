@@ -13,7 +13,11 @@ set(VORLIK_OS_SOURCES
     linux/SourceOverlap.cpp
     linux/VolumeLocks.cpp
     linux/VolumeSize.cpp
+    linux/VersionNote.cpp
 )
+# The one version of both deliverables, as the library's version note.
+set_source_files_properties(linux/VersionNote.cpp PROPERTIES COMPILE_DEFINITIONS
+    "VORLIK_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};VORLIK_VERSION_MINOR=${PROJECT_VERSION_MINOR};VORLIK_VERSION_PATCH=${PROJECT_VERSION_PATCH};VORLIK_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}")
 set(VORLIK_OS_LIBRARIES PkgConfig::BLKID)
 
 # Exactly the three exports are visible.

@@ -109,6 +109,8 @@ QString LongTemporaryDirectory();
 QStringList EnvironmentStrings();
 
 QString ProgramFilePath();
+// The file of the engine library that this process has loaded.
+QString EngineFilePath();
 // What follows the last path delimiter (and, on Windows, drive colon).
 QString FileNamePart(const QString& path);
 

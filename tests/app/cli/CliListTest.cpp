@@ -3,6 +3,7 @@
 // of the machine are listed too; only our own are asserted about.
 #include "CliRunner.h"
 #include "Command.h"
+#include "DiskIdentityText.h"
 #include "LoopDisk.h"
 #include "RootDisk.h"
 #include "TempDir.h"
@@ -38,6 +39,7 @@ QStringList PlainFromJson(const QJsonObject& entry) {
     const auto orDash = [](const QString& text) { return text.isEmpty() ? "-" : text; };
     QStringList lines{entry["displayName"].toString(),
                       "  node:      " + entry["node"].toString(),
+                      "  identity:  " + entry["identity"].toString(),
                       QString("  size:      %1 bytes").arg(entry["sizeBytes"].toInteger()),
                       "  model:     " + orDash(entry["model"].toString()),
                       "  serial:    " + orDash(entry["serial"].toString()),
@@ -81,6 +83,10 @@ TEST(CliList, ShowsOurDiskItsPartitionsAndMountAlikeInPlainAndJson) {
     EXPECT_TRUE(blocks[whole].contains("  attached:  loop on " + Q(disk.BackingFile())))
         << blocks[whole].join('\n');
     EXPECT_TRUE(blocks[whole].contains("  system:    no"));
+    // The identity line the windows show under a drive list.
+    for (const QString& node : {p1, whole})
+        EXPECT_TRUE(blocks[node].contains("  identity:  " + DiskIdentityTextOf(node)))
+            << blocks[node].join('\n');
 
     const QJsonObject result = json.Result();
     EXPECT_EQ(result["status"].toString(), "success");

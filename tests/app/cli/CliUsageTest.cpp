@@ -5,6 +5,7 @@
 
 #include "QtPrinters.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,9 +21,23 @@ TEST(CliUsage, HelpAndVersionAnswerAndDocumentTheStatuses) {
                              "tolvane-cli verify A B", "0  success", "1  failure", "2  bad usage",
                              "3  refused", "4  stopped"})
         EXPECT_TRUE(help.out.contains(text)) << text;
+}
+
+// The engine's version is read from the library the program loaded, the
+// same file in both forms.
+TEST(CliUsage, VersionNamesTheProgramAndTheLoadedEngine) {
+    const QString engine = QFileInfo(TOLVANE_ENGINE_FILE).canonicalFilePath();
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, QString("tolvane-cli %1\n").arg(TOLVANE_EXPECTED_VERSION));
+    EXPECT_EQ(
+        version.out,
+        QString("tolvane-cli %1\nVorlik engine %1 (%2)\n").arg(TOLVANE_EXPECTED_VERSION, engine));
+    const CliRun json = RunCli({"--version", "--json"});
+    EXPECT_EQ(json.status, 0);
+    const QJsonObject result = json.Result();
+    EXPECT_EQ(result["version"].toString(), TOLVANE_EXPECTED_VERSION);
+    EXPECT_EQ(result["engineVersion"].toString(), TOLVANE_EXPECTED_VERSION);
+    EXPECT_EQ(result["engineFile"].toString(), engine);
 }
 
 TEST(CliUsage, AWrongCommandLineIsABadUsageThatTouchesNothing) {

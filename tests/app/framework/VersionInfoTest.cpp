@@ -2,7 +2,11 @@
 
 #include "host/HostQueries.h"
 
+#include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "QtPrinters.h"
 
@@ -25,6 +29,20 @@ TEST(VersionInfo, TheRunningProgramCarriesTheBuildsVersion) {
               QStringLiteral(TOLVANE_EXPECTED_VERSION));
     EXPECT_EQ(GetVersionText(program, TVersionKind::FullProductVersion),
               QStringLiteral(TOLVANE_EXPECTED_VERSION));
+}
+
+// Read from the note in the library this process loaded; another loaded
+// library has no such note.
+TEST(VersionInfo, TheLoadedEngineCarriesTheBuildsVersion) {
+    const QString engine = host::EngineFilePath();
+    ASSERT_TRUE(QFileInfo(engine).isFile()) << engine;
+    EXPECT_EQ(GetVersionText(engine, TVersionKind::FullFileVersion),
+              QStringLiteral(TOLVANE_EXPECTED_VERSION));
+    Dl_info library{};
+    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&::getpid), &library), 0);
+    EXPECT_EQ(
+        GetVersionText(QString::fromLocal8Bit(library.dli_fname), TVersionKind::FullFileVersion),
+        QString());
 }
 
 TEST(VersionInfo, AFileWithoutVersionGivesEmptyText) {

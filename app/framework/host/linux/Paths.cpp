@@ -1,11 +1,25 @@
 #include "host/HostQueries.h"
 
+#include "vorlik/Vorlik.h"
+
 #include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
 
 namespace host {
 
 QString ProgramFilePath() {
     return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+QString EngineFilePath() {
+    Dl_info library{};
+    if (::dladdr(reinterpret_cast<const void*>(&EngineRunJob), &library) == 0 || !library.dli_fname)
+        return {};
+    // Found through a run path such as $ORIGIN/../lib/tolvane: without the
+    // "..", as a user would name the file.
+    return QFileInfo(QFile::decodeName(library.dli_fname)).canonicalFilePath();
 }
 
 QString FileNamePart(const QString& path) {
