@@ -56,6 +56,9 @@ class TMainForm : public TPellinMainForm {
     void btnRestoreSrcSearchClick();
     void txtRestoreSrcFileDropFile(QObject* sender, const QString& file);
     void cmbRestoreDstDrivesChange();
+    // The Restore page, shown with `image` as its source; the target stays
+    // as it was (at start, none chosen).
+    void OpenImageToRestore(const QString& image);
 
   public:
     const TDriveList& DriveList() const { return FDriveList; }

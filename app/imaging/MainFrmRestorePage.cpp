@@ -148,6 +148,11 @@ void TMainForm::txtRestoreSrcFileDropFile(QObject*, const QString& file) {
     txtRestoreSrcFile->setText(file);
 }
 
+void TMainForm::OpenImageToRestore(const QString& image) {
+    MainTabChange(kRestorePage);
+    txtRestoreSrcFile->setText(image);
+}
+
 void TMainForm::cmbRestoreDstDrivesChange() {
     txtRestoreDstFile->setText(cmbRestoreDstDrives->currentText());
     ShowChosenDrive(cmbRestoreDstDrives, FDriveList, labRestoreDstIdentity);

@@ -1,7 +1,8 @@
-// Tolvane: start the main window, run the command line, then the event loop.
+// Tolvane: start the main window, act on the arguments, then the event loop.
 #include "MainFrm.h"
 #include "QtMessageService.h"
 #include "RightsNotice.h"
+#include "StartArguments.h"
 #include "host/HostQueries.h"
 
 #include <QApplication>
@@ -17,8 +18,7 @@ int main(int argc, char* argv[]) {
     form.show();
     if (!host::HasAdministratorRights())
         NoteMissingAdministratorRights(form);
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (!arguments.isEmpty() && form.RunCommandLine(arguments))
+    if (StartWithArguments(form, QApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();
 }

@@ -25,6 +25,7 @@ add_executable(app_restore_tests
     framework/linux/UnmountedVolumeTest.cpp
     imaging/FileKindsTest.cpp
     imaging/RestoreWindowTest.cpp
+    imaging/StartArgumentsTest.cpp
     imaging/WindowPlacementTest.cpp
     imaging/linux/DriveHotPlugTest.cpp
     imaging/linux/DriveIdentityWindowTest.cpp
