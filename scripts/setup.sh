@@ -10,7 +10,8 @@ PACKAGES=(
     libfuse3-dev fuse3
     util-linux fdisk dosfstools e2fsprogs gzip xz-utils zstd
     xvfb xauth
-    dpkg-dev librsvg2-bin desktop-file-utils appstream
+    dpkg-dev librsvg2-bin desktop-file-utils appstream lintian man-db
+    shared-mime-info xdg-utils libglib2.0-bin zsh
     mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine64 googletest
 )

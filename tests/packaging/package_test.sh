@@ -9,9 +9,11 @@
 set -euo pipefail
 
 readonly notice="running without administrator rights"
-# Arguments that a shell would split, unquote or run; they must arrive as is.
+# Arguments that a shell would split, unquote or run, and names in more than
+# ASCII; they must arrive as is.
 # shellcheck disable=SC2016
-readonly blanks_and_quotes=("/no such/disk image.img" "it's \"quoted\"" '$(touch /tmp/x)' ' ' '-E')
+readonly blanks_and_quotes=("/no such/disk image.img" "it's \"quoted\"" '$(touch /tmp/x)' ' ' '-E'
+    "/no such/Jürgen's Bilder/日本 disk.img.xz")
 
 work=
 started=()
@@ -71,6 +73,23 @@ EOF
     chmod 755 "$work/bin" "$work/bin/pkexec"
 }
 
+# A pkexec that grants the rights: it records its arguments as above, and
+# its pid, which the starter and then the program take over, and runs them
+# as the caller, as the real one runs them as root.
+granting_pkexec() {
+    mkdir -p "$work/bin"
+    record=$work/shared/pkexec-arguments
+    granted=$work/shared/pkexec-pid
+    rm -f "$record" "$granted"
+    cat >"$work/bin/pkexec" <<EOF
+#!/bin/sh
+printf '%s\\0' "\$@" >'$record'
+echo \$\$ >'$granted'
+exec "\$@"
+EOF
+    chmod 755 "$work/bin" "$work/bin/pkexec"
+}
+
 # Runs a command in the background and waits until the process has become
 # the program, with its engine loaded; its pid is then in $pid.
 start_program() {
@@ -79,6 +98,12 @@ start_program() {
     "$@" >"$log" 2>&1 &
     pid=$!
     started+=("$pid")
+    await_program "$log"
+}
+
+# Waits until process $pid has become the program, with its engine loaded.
+await_program() {
+    local log=$1
     for _ in $(seq 200); do
         if [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$program" ]] &&
             grep -q libvorlik "/proc/$pid/maps" 2>/dev/null; then
@@ -140,6 +165,51 @@ case_desktop_files() {
     appstreamcli validate-tree --no-net "$root"
 }
 
+# The package's desktop entry and MIME types, installed in a data folder of
+# the test's own as the system's triggers install them: every type the entry
+# declares opens with Tolvane, and every kind of disk image file, known by
+# its name, has one of those types.
+case_mime_types() {
+    extract
+    local data=$work/data entry types type
+    local -a xdg=(env -i PATH=/usr/bin:/bin HOME="$work" XDG_DATA_HOME="$data"
+        XDG_DATA_DIRS="$data" XDG_CONFIG_HOME="$work/config")
+    mkdir -p "$data/mime/packages"
+    cp -r "$root/usr/share/applications" "$data/"
+    cp "$root"/usr/share/mime/packages/*.xml /usr/share/mime/packages/freedesktop.org.xml \
+        "$data/mime/packages/"
+    "${xdg[@]}" update-mime-database "$data/mime"
+    "${xdg[@]}" update-desktop-database "$data/applications"
+    entry=$(basename "$root"/usr/share/applications/*.desktop)
+    types=$(sed -n 's/^MimeType=//p' "$data/applications/$entry" | tr ';' ' ')
+    [[ -n $types ]] || fail "the desktop entry declares no MIME type"
+    for type in $types; do
+        [[ $("${xdg[@]}" xdg-mime query default "$type") == "$entry" ]] ||
+            fail "$type does not open with $entry"
+    done
+    # Each file begins as its kind does: zeros, or its compressor's magic.
+    head -c 1024 /dev/zero >"$work/disk.img"
+    printf '\x1f\x8b\x08\x00' >"$work/disk.img.gz"
+    printf '\xfd7zXZ\x00' >"$work/disk.img.xz"
+    printf '\x28\xb5\x2f\xfd' >"$work/disk.img.zst"
+    local name
+    for name in disk.img disk.img.gz disk.img.xz disk.img.zst; do
+        type=$("${xdg[@]}" gio info --attributes=standard::content-type "$work/$name" |
+            sed -n 's/^ *standard::content-type: //p')
+        [[ " $types " == *" $type "* ]] || fail "$name is $type, which the entry does not declare"
+    done
+}
+
+# lintian finds nothing to warn of, let alone an error, and the package has
+# no maintainer scripts (no ldconfig for the private engine library).
+case_lintian() {
+    local deb report
+    deb=$(ls "$package_dir"/tolvane_*_amd64.deb)
+    report=$(lintian --fail-on none "$deb" 2>&1)
+    ! grep -E '^[EW]: ' <<<"$report" || fail "lintian: $report"
+    [[ -z $(dpkg-deb --info "$deb" postinst postrm 2>/dev/null) ]] || fail "maintainer scripts left"
+}
+
 case_private_folder() {
     extract
     # shellcheck disable=SC2016
@@ -154,8 +224,14 @@ case_private_folder() {
             fail "ldd finds the engine of $binary at ${BASH_REMATCH[1]}"
     done
     if [[ -e $root/usr/bin/tolvane-cli ]]; then
-        env -i "${program_environment[@]}" "$root/usr/bin/tolvane-cli" --version ||
+        local versions upstream
+        versions=$(env -i "${program_environment[@]}" "$root/usr/bin/tolvane-cli" --version) ||
             fail "tolvane-cli does not start from the package"
+        # The stripped engine still tells its version, and it is the package's.
+        upstream=$(dpkg-deb --field "$(ls "$package_dir"/tolvane_*_amd64.deb)" Version)
+        upstream=${upstream%-*}
+        [[ $versions == "tolvane-cli $upstream"$'\n'"Vorlik engine $upstream ($private/libvorlik.so)" ]] ||
+            fail "tolvane-cli --version says: $versions"
     fi
     start_program "$work/program.log" env -i "${program_environment[@]}" "$program"
     local engines
@@ -212,6 +288,32 @@ case_launcher_as_user() {
                 fail "arguments changed on the way: ${got[*]:separator+1}"
         done
     done
+}
+
+# Open With hands the launcher an image whose path has blanks and more than
+# ASCII: through pkexec and the root-side starter it reaches the program as
+# its one argument, byte for byte.
+case_launcher_opens_image() {
+    skip_unless_root
+    extract
+    granting_pkexec
+    local image="$work/shared/Jürgen's images/raspios 日本 lite.img.xz"
+    mkdir -m 755 "${image%/*}"
+    printf 'xz' >"$image"
+    chmod 644 "$image"
+    "${as_nobody[@]}" env -i "${program_environment[@]}" PATH="$work/bin:/usr/bin:/bin" \
+        DISPLAY=:0 LANG=C.UTF-8 "$launcher" "$image" >"$work/program.log" 2>&1 &
+    started+=("$!")
+    for _ in $(seq 200); do
+        [[ -s $granted ]] && break
+        sleep 0.1
+    done
+    [[ -s $granted ]] || fail "pkexec was not asked: $(cat "$work/program.log")"
+    pid=$(cat "$granted")
+    started+=("$pid")
+    await_program "$work/program.log"
+    [[ $(program_arguments "$pid") == "$image" ]] ||
+        fail "the program received: $(program_arguments "$pid" | cat -A)"
 }
 
 # pkexec refused, could not ask, or is not there: the program starts as the
