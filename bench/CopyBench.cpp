@@ -13,6 +13,7 @@
 #include "Command.h"
 #include "LoopDisk.h"
 #include "PageCache.h"
+#include "PatternFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,23 +29,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint64_t kSize = 1ull << 30;
+using benchpattern::kSize;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 struct Run {
     double seconds = 0;
     double residentMiB = 0;
 };
-
-void WriteSource(const fs::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::vector<char> chunk(1 << 20);
-    for (uint64_t done = 0; done < kSize; done += chunk.size()) {
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>((done + i) * 2654435761u >> 13);
-        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    }
-}
 
 int32_t VORLIK_CALL NeverStop(uintptr_t, uintptr_t, uintptr_t) {
     return 0;
@@ -119,7 +110,7 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const fs::path source = folder / "copy_bench_source.bin";
     const fs::path copy = folder / "copy_bench_copy.bin";
-    WriteSource(source);
+    benchpattern::WritePattern(source);
     Compare("1 GiB file to file:", source, copy, rounds);
 
     if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty()) {

@@ -46,23 +46,14 @@ template <typename Restore> double Measure(const fs::path& image, Restore restor
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    windowbench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
-    const fs::path folder =
-        args.size() > 1 ? fs::path(args[1].toStdString()) : fs::temp_directory_path();
-    const int rounds = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
-    if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-        Fail(("restore_bench needs a loop disk: " + why).c_str());
+    const windowbench::LoopBenchSetup setup = windowbench::ReadLoopBenchSetup("restore_bench");
+    const fs::path& folder = setup.folder;
+    const int rounds = setup.rounds;
 
     const fs::path image = folder / "restore_bench_image.img";
     windowbench::WritePattern(image);
@@ -78,7 +69,7 @@ int main(int argc, char* argv[]) {
         const qsizetype index =
             form.DriveList().InternalNames.indexOf(QString::fromStdString(disk.Device()));
         if (index < 0)
-            Fail("the loop disk is not listed");
+            windowbench::Fail("the loop disk is not listed");
         auto* target = form.findChild<QComboBox*>("cmbRestoreDstDrives");
         target->setCurrentIndex(target->findText(form.DriveList().DisplayNames[index]));
         form.findChild<TDragEdit*>("txtRestoreSrcFile")
@@ -88,15 +79,15 @@ int main(int argc, char* argv[]) {
         for (int round = 0; round < rounds; ++round) {
             const double window = Measure(image, [&] { form.btnRestoreClick(); });
             if (!form.LogLines().last().endsWith("successfully!"))
-                Fail(("the window's restore failed: " + messages.lastText.toStdString() + "\n" +
-                      form.LogLines().join('\n').toStdString())
-                         .c_str());
+                windowbench::Fail(
+                    "the window's restore failed: " + messages.lastText.toStdString() + "\n" +
+                    form.LogLines().join('\n').toStdString());
             const double engine = Measure(image, [&] {
                 const std::u16string src = image.u16string();
                 const std::u16string dst = fs::path(disk.Device()).u16string();
                 const TOptionsStruct options{0};
                 if (CallEngineJob(src.c_str(), &options, dst.c_str(), &NeverStop, 0) != 1)
-                    Fail("the engine's restore failed");
+                    windowbench::Fail("the engine's restore failed");
             });
             std::printf("round %d: window %.3f s, engine %.3f s\n", round + 1, window, engine);
             std::fflush(stdout);

@@ -30,25 +30,12 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::exit(1);
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    windowbench::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
-    const fs::path folder =
-        args.size() > 1 ? fs::path(args[1].toStdString()) : fs::temp_directory_path();
-    const int rounds = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
-    if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
-        Fail("verify_bench needs a loop disk: " + why);
+    const windowbench::LoopBenchSetup setup = windowbench::ReadLoopBenchSetup("verify_bench");
+    const fs::path& folder = setup.folder;
+    const int rounds = setup.rounds;
 
     const fs::path backing = folder / "verify_bench_disk.bin";
     const fs::path image = folder / "verify_bench_image.img";
@@ -64,7 +51,7 @@ int main(int argc, char* argv[]) {
         const qsizetype index =
             form.DriveList().InternalNames.indexOf(QString::fromStdString(disk.Device()));
         if (index < 0)
-            Fail("the loop disk is not listed");
+            windowbench::Fail("the loop disk is not listed");
         auto* source = form.findChild<QComboBox*>("cmbSrcDrives");
         source->setCurrentIndex(source->findText(form.DriveList().DisplayNames[index]));
         form.findChild<QLineEdit*>("txtDstFile")->setText(QString::fromStdString(image.string()));
@@ -81,8 +68,8 @@ int main(int argc, char* argv[]) {
             const bool cloned = !log.filter("cloned to the image file successfully!").isEmpty();
             const bool checked = !log.filter("SHA-256 of the image: ").isEmpty();
             if (!cloned || checked != on)
-                Fail("the window's clone failed: " + messages.lastText.toStdString() + "\n" +
-                     log.join('\n').toStdString());
+                windowbench::Fail("the window's clone failed: " + messages.lastText.toStdString() +
+                                  "\n" + log.join('\n').toStdString());
             return seconds;
         };
         std::vector<double> onTimes, offTimes;
