@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config git
     libgtest-dev libgmock-dev
-    libblkid-dev libudev-dev libssl-dev zlib1g-dev liblzma-dev libzstd-dev libz-mingw-w64-dev
+    libblkid-dev libudev-dev libssl-dev zlib1g-dev liblzma-dev libzstd-dev libxxhash-dev libz-mingw-w64-dev
     qt6-base-dev openssl
     libfuse3-dev fuse3
     util-linux fdisk dosfstools e2fsprogs gzip xz-utils zstd

@@ -131,9 +131,10 @@ Options:
                     compare it with the bytes copied (hashed while they were
                     copied) and print their SHA-256. Skipped when the job met
                     unreadable sectors. A clone then writes IMAGE.sha256 beside
-                    the image; a restore first checks the image against its
-                    checksum file (IMAGE.sha256, IMAGE.sha256sum, or a
-                    SHA256SUMS in its folder that names it) when there is one.
+                    the image; a restore then checks the bytes it wrote
+                    against the image's checksum file (IMAGE.sha256,
+                    IMAGE.sha256sum, or a SHA256SUMS in its folder that names
+                    it) when there is one.
   --yes, -y         Answer every question Yes. Without it, questions are asked
                     on the terminal; with no terminal on standard input they are
                     answered No.

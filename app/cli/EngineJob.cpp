@@ -91,6 +91,6 @@ JobReport RunEngineJob(Console& console, const QString& phase, const QString& so
     job.report.outcome.engineResult = result;
     job.report.outcome.stopRequested = stop_signals::Requested();
     if (hasher)
-        job.report.copiedSha256 = hasher->Finish();
+        job.report.copiedDigest = hasher->Finish();
     return job.report;
 }

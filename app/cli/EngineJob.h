@@ -12,7 +12,7 @@
 
 struct JobReport {
     JobOutcome outcome;   // with the unreadable sectors the job filled
-    QString copiedSha256; // of the bytes written, when they were hashed
+    QString copiedDigest; // CopyHasher's, of the bytes written, when they were hashed
 };
 
 // `phase` is "clone" or "restore"; `expectedBytes` the source size, 0 when

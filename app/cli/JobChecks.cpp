@@ -113,7 +113,7 @@ ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobRepo
     const uint64_t length = job.outcome.totalBytes;
     Progress progress(console, QStringLiteral("verify"), length);
     const VerifyResult check =
-        VerifyCopy(source, destination, length, job.copiedSha256, ConsoleWatch(progress, length));
+        VerifyCopy(source, destination, length, job.copiedDigest, ConsoleWatch(progress, length));
     progress.Finish();
     if (check.verdict == VerifyResult::Verdict::Identical)
         checkedSha256 = check.storedSha256.isEmpty() ? check.sha256 : check.storedSha256;

@@ -91,15 +91,16 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     const ExitStatus status = ReportRestore(console, job, image, target->displayName);
     if (status != ExitStatus::Success || !request.verify)
         return result.End(status);
-    // The image the user kept a checksum of is judged first: reading the
-    // target back proves nothing of an image damaged since.
-    if (job.outcome.badSectors == 0 && !job.copiedSha256.isEmpty()) {
-        if (const QString mismatch = ChecksumMismatch(image, job.copiedSha256);
-            !mismatch.isEmpty()) {
-            result.Set("verify", QJsonObject{{"status", "checksumMismatch"}});
-            return result.Fail(mismatch);
-        }
-    }
     QString checkedSha256;
-    return result.End(VerifyAfterJob(console, result, job, image, target->device, checkedSha256));
+    const ExitStatus verified =
+        VerifyAfterJob(console, result, job, image, target->device, checkedSha256);
+    if (verified != ExitStatus::Success || checkedSha256.isEmpty())
+        return result.End(verified);
+    // The target holds the image's bytes as they were read: the image the
+    // user kept a checksum of is judged by them.
+    if (const QString mismatch = ChecksumMismatch(image, checkedSha256); !mismatch.isEmpty()) {
+        result.Set("verify", QJsonObject{{"status", "checksumMismatch"}});
+        return result.Fail(mismatch);
+    }
+    return result.End(verified);
 }

@@ -98,9 +98,9 @@ class TMainForm : public TPellinMainForm {
     bool WaitForJob(const QString& source, const QString& destination, CopyHasher* hasher);
     // The check after a successful job (MainFrmVerify.cpp).
     bool VerifyAfterJob(const QString& source, const QString& destination,
-                        const QString& copiedSha256);
+                        const QString& copiedDigest);
     bool ReadBackAndCompare(const QString& source, const QString& destination,
-                            const QString& copiedSha256);
+                            const QString& copiedDigest);
     void ShowVerifyProgress(uint64_t done, uint64_t total, int64_t elapsedMsecs);
     // What the result text adds about the check: its SHA-256 line after a
     // success, why it was skipped, or what it found wrong.

@@ -24,7 +24,7 @@
 #include <thread>
 
 bool TMainForm::VerifyAfterJob(const QString& source, const QString& destination,
-                               const QString& copiedSha256) {
+                               const QString& copiedDigest) {
     // Filled sectors make the copy differ from the source by design.
     if (FBadSectorCount > 0) {
         FVerifySkipped = tr(kVerifySkipped).arg(FBadSectorCount);
@@ -34,23 +34,22 @@ bool TMainForm::VerifyAfterJob(const QString& source, const QString& destination
         FVerifySkipped = tr(kVerifyNotReadable).arg(destination);
         return true;
     }
-    if (IsRestoreRun() && !copiedSha256.isEmpty()) {
-        FVerifyFailure = ChecksumMismatch(source, copiedSha256);
-        if (!FVerifyFailure.isEmpty())
-            return false;
-    }
-    if (!ReadBackAndCompare(source, destination, copiedSha256))
+    if (!ReadBackAndCompare(source, destination, copiedDigest))
         return false;
-    if (!IsRestoreRun()) {
-        // A compressed image's checksum file gives its bytes as stored, which
-        // is what `sha256sum -c` checks.
-        const QString digest =
-            FVerifiedStoredSha256.isEmpty() ? FVerifiedSha256 : FVerifiedStoredSha256;
-        if (const QString failure = WriteChecksumFile(destination, digest); !failure.isEmpty()) {
-            AppendLog(kSeparatorLine);
-            AppendLog(failure); // the image itself is sound
-            AppendLog(kSeparatorLine);
-        }
+    if (IsRestoreRun()) {
+        // The target holds the image's bytes as they were read: the image the
+        // user kept a checksum of is judged by them.
+        FVerifyFailure = ChecksumMismatch(source, FVerifiedSha256);
+        return FVerifyFailure.isEmpty();
+    }
+    // A compressed image's checksum file gives its bytes as stored, which is
+    // what `sha256sum -c` checks.
+    const QString digest =
+        FVerifiedStoredSha256.isEmpty() ? FVerifiedSha256 : FVerifiedStoredSha256;
+    if (const QString failure = WriteChecksumFile(destination, digest); !failure.isEmpty()) {
+        AppendLog(kSeparatorLine);
+        AppendLog(failure); // the image itself is sound
+        AppendLog(kSeparatorLine);
     }
     return true;
 }
@@ -59,7 +58,7 @@ bool TMainForm::VerifyAfterJob(const QString& source, const QString& destination
 // the pass's progress and its end come to the window as queued calls, in
 // the order the pass sent them.
 bool TMainForm::ReadBackAndCompare(const QString& source, const QString& destination,
-                                   const QString& copiedSha256) {
+                                   const QString& copiedDigest) {
     const QString image = IsRestoreRun() ? source : destination;
     if (vorlik::codec::FormatOfName(image.toStdU16String()) != vorlik::codec::ImageFormat::Raw)
         FCompressedImage = image;
@@ -85,7 +84,7 @@ bool TMainForm::ReadBackAndCompare(const QString& source, const QString& destina
     if (IsStopRequested())
         stop->store(true);
     std::thread pass([&] {
-        VerifyResult found = VerifyCopy(source, destination, length, copiedSha256, watch);
+        VerifyResult found = VerifyCopy(source, destination, length, copiedDigest, watch);
         QMetaObject::invokeMethod(
             this,
             [&, found] {

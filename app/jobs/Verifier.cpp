@@ -2,6 +2,7 @@
 
 #include "ImageChunkReader.h"
 #include "Sha256.h"
+#include "Xxh128.h"
 
 #include <QFile>
 
@@ -153,25 +154,33 @@ VerifyResult CheckImageEnd(ImageChunkReader& reader, const QString& image, uint6
     return result;
 }
 
-// The destination's first `length` bytes, hashed; a compressed image's
+// The destination's first `length` bytes read back: their SHA-256 for the
+// log and their XXH3-128 to hold against the copy's; a compressed image's
 // decompressed bytes, all of them.
-VerifyResult HashReadBack(const QString& destination, uint64_t length, const VerifyWatch& watch) {
+struct ReadBack {
+    VerifyResult result;
+    QString digest; // XXH3-128
+};
+
+ReadBack HashReadBack(const QString& destination, uint64_t length, const VerifyWatch& watch) {
     QString problem;
     const auto reader = ImageChunkReader::Open(destination, problem);
     if (!reader)
-        return Failed(problem);
-    Sha256 hash;
+        return {Failed(problem), {}};
+    Sha256 sha256;
+    Xxh128 digest;
     uint64_t done = 0;
     bool moreInLast = false; // the last chunk went on past `length`
     QString failureInLast;   // and failed there
     while (done < length) {
         if (watch.stopRequested())
-            return Stopped(done);
+            return {Stopped(done), {}};
         const ImageChunkReader::Chunk chunk = reader->Next();
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size, length - done));
         if (wanted == chunk.size && !chunk.failure.isEmpty())
-            return Failed(chunk.failure);
-        hash.Update(chunk.data, wanted);
+            return {Failed(chunk.failure), {}};
+        sha256.Update(chunk.data, wanted);
+        digest.Update(chunk.data, wanted);
         done += wanted;
         moreInLast = wanted < chunk.size;
         failureInLast = moreInLast ? chunk.failure : QString();
@@ -179,37 +188,40 @@ VerifyResult HashReadBack(const QString& destination, uint64_t length, const Ver
         reader->Release();
         watch.progress(done);
         if (ended && done < length)
-            return EndsBeforeCopied(destination, done, length);
+            return {EndsBeforeCopied(destination, done, length), {}};
     }
     VerifyResult result;
     if (reader->Compressed()) {
         result = CheckImageEnd(*reader, destination, length, moreInLast, failureInLast);
         if (result.verdict != VerifyResult::Verdict::Identical)
-            return result;
+            return {result, {}};
     }
     result.verdict = VerifyResult::Verdict::Identical;
     result.bytes = done;
-    result.sha256 = hash.HexDigest();
-    return result;
+    result.sha256 = sha256.HexDigest();
+    return {result, digest.HexDigest()};
 }
 
 } // namespace
 
 VerifyResult VerifyCopy(const QString& source, const QString& destination, uint64_t length,
-                        const QString& copiedSha256, const VerifyWatch& watch) {
-    if (copiedSha256.isEmpty()) // the bytes were not hashed as they were copied
+                        const QString& copiedDigest, const VerifyWatch& watch) {
+    if (copiedDigest.isEmpty()) // the bytes were not hashed as they were copied
         return CompareAndHash(source, destination, watch, length);
-    VerifyResult readBack = HashReadBack(destination, length, watch);
-    if (readBack.verdict != VerifyResult::Verdict::Identical || readBack.sha256 == copiedSha256)
-        return readBack;
+    ReadBack readBack = HashReadBack(destination, length, watch);
+    if (readBack.result.verdict != VerifyResult::Verdict::Identical ||
+        readBack.digest == copiedDigest)
+        return readBack.result;
     // Rare: the bytes from the source tell where the destination went wrong.
     VerifyResult compared = CompareAndHash(source, destination, watch, length);
     if (compared.verdict != VerifyResult::Verdict::Identical)
         return compared;
     // The source now reads as the destination does: it changed since the copy.
-    readBack.verdict = VerifyResult::Verdict::Different;
-    readBack.problem = QStringLiteral("'%1' does not hold the bytes copied to it: their SHA-256 "
-                                      "was %2, it reads back as %3.")
-                           .arg(destination, copiedSha256, readBack.sha256);
-    return readBack;
+    VerifyResult changed = readBack.result;
+    changed.verdict = VerifyResult::Verdict::Different;
+    changed.sha256.clear();
+    changed.problem = QStringLiteral("'%1' does not hold the bytes copied to it, and '%2' now "
+                                     "reads as it does: the source changed since the copy.")
+                          .arg(destination, source);
+    return changed;
 }

@@ -44,11 +44,12 @@ bool CanBeReadBack(const QString& destination);
 VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatch& watch,
                             uint64_t limit = kToTheEndOfA);
 
-// Reads the first `length` bytes of `destination` back and compares their
-// SHA-256 with `copiedSha256`, the digest of the bytes the job wrote, so
-// that only the destination is read. A compressed image must decompress to
-// exactly those bytes. Where they differ, `source` and the
-// destination are compared to find the first differing byte; without a
-// digest, they are compared from the start.
+// Reads the first `length` bytes of `destination` back and holds their
+// XXH3-128 against `copiedDigest`, the digest CopyHasher took of the bytes
+// the job wrote, so that only the destination is read; the result's SHA-256
+// is of the bytes read back. A compressed image must decompress to exactly
+// those bytes. Where they differ, `source` and the destination are compared
+// to find the first differing byte; without a digest, they are compared
+// from the start.
 VerifyResult VerifyCopy(const QString& source, const QString& destination, uint64_t length,
-                        const QString& copiedSha256, const VerifyWatch& watch);
+                        const QString& copiedDigest, const VerifyWatch& watch);

@@ -152,7 +152,7 @@ case_contents() {
     done
     control=$(dpkg-deb --field "$deb" Depends Recommends)
     # From the binaries, and named by hand.
-    for dependency in libqt6widgets6 libc6 zlib1g liblzma5 libzstd1 qt6-qpa-plugins libqt6network6 \
+    for dependency in libqt6widgets6 libc6 zlib1g liblzma5 libzstd1 libxxhash0 qt6-qpa-plugins libqt6network6 \
         pkexec; do
         grep -q "\b$dependency\b" <<<"$control" || fail "no $dependency in: $control"
     done
