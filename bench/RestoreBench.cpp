@@ -56,10 +56,11 @@ int main(int argc, char* argv[]) {
     const int rounds = setup.rounds;
 
     const fs::path image = folder / "restore_bench_image.img";
+    const fs::path backing = folder / "restore_bench_disk.bin";
     windowbench::WritePattern(image);
     double windowMedian = 0, engineMedian = 0;
     {
-        testsupport::LoopDisk disk(folder / "restore_bench_disk.bin", windowbench::kSize, "");
+        testsupport::LoopDisk disk(backing, windowbench::kSize, "");
         windowbench::YesToAll messages;
         TMainForm form(messages);
         // The engine alone checks nothing after writing: neither does the window here.
@@ -98,6 +99,7 @@ int main(int argc, char* argv[]) {
         engineMedian = windowbench::Median(engineTimes);
     }
     fs::remove(image);
+    fs::remove(backing);
     std::printf("1 GiB image onto a loop disk: median window %.3f s, engine %.3f s, "
                 "ratio window/engine %.3f\n",
                 windowMedian, engineMedian, windowMedian / engineMedian);

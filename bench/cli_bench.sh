@@ -11,19 +11,12 @@
 set -euo pipefail
 
 build=${1:-build}
-work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/cli_bench.XXXXXX")
 rounds=${3:-5}
+source "$(dirname "$0")/workspace.sh" cli_bench "${2:-}"
 cli=$(realpath "$build/app/tolvane-cli")
-loop=
-
-cleanup() {
-    [[ -n $loop ]] && losetup -d "$loop"
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 head -c $((1 << 30)) /dev/urandom >"$work/source.bin"
-loop=$(losetup -f --show "$work/source.bin")
+attach_loop loop "$work/source.bin"
 
 source "$(dirname "$0")/timing.sh"
 

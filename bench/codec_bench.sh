@@ -18,19 +18,11 @@
 set -euo pipefail
 
 build=${1:-build}
-work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/codec_bench.XXXXXX")
 rounds=${3:-5}
+source "$(dirname "$0")/workspace.sh" codec_bench "${2:-}"
 job=$(realpath "$build/bench/engine_job")
 third=$(((1 << 30) / 3))
 size=$((1 << 30))
-source_loop= target_loop=
-
-cleanup() {
-    [[ -n $source_loop ]] && losetup -d "$source_loop"
-    [[ -n $target_loop ]] && losetup -d "$target_loop"
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Text-like: lines of words drawn from a small vocabulary, as prose compresses.
 text_like() {
@@ -55,9 +47,9 @@ if [[ -z ${CODEC_BENCH_DATA:-} ]]; then
     xz -T0 -c "$disk" >"$packed_xz"
     gzip -c "$disk" >"$packed_gz"
 fi
-source_loop=$(losetup -f --show -r "$disk")
+attach_loop source_loop -r "$disk"
 truncate -s "$size" "$work/target.bin"
-target_loop=$(losetup -f --show "$work/target.bin")
+attach_loop target_loop "$work/target.bin"
 
 source "$(dirname "$0")/timing.sh"
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }

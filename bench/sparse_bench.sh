@@ -14,18 +14,10 @@
 set -euo pipefail
 
 build=${1:-build}
-work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/sparse_bench.XXXXXX")
 rounds=${3:-5}
+source "$(dirname "$0")/workspace.sh" sparse_bench "${2:-}"
 cli=$(realpath "$build/app/tolvane-cli")
 size=$((2 << 30))
-source_loop= target_loop=
-
-cleanup() {
-    [[ -n $source_loop ]] && losetup -d "$source_loop"
-    [[ -n $target_loop ]] && losetup -d "$target_loop"
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 truncate -s "$size" "$work/source.bin"
 for ((i = 0; i < 2048; i++)); do
@@ -33,9 +25,9 @@ for ((i = 0; i < 2048; i++)); do
     dd if=/dev/urandom of="$work/source.bin" bs=4K count=25 seek=$((i * 256 + i * 37 % 200)) \
         conv=notrunc status=none
 done
-source_loop=$(losetup -f --show -r "$work/source.bin")
+attach_loop source_loop -r "$work/source.bin"
 truncate -s "$size" "$work/target.bin"
-target_loop=$(losetup -f --show "$work/target.bin")
+attach_loop target_loop "$work/target.bin"
 
 source "$(dirname "$0")/timing.sh"
 allocated() { echo $(($(stat -c %b "$1") * 512)); }
