@@ -2,6 +2,7 @@
 
 #include "CallEngineJob.h"
 #include "CopyHasher.h"
+#include "JobMessage.h"
 #include "Progress.h"
 #include "StopSignals.h"
 #include "vorlik/Vorlik.h"
@@ -19,10 +20,6 @@ struct JobState {
     bool ended = false; // the end-of-job figures have arrived
 };
 
-uint64_t Count(uintptr_t param) {
-    return *reinterpret_cast<const uint64_t*>(param);
-}
-
 // At the end figures, before the engine has returned: it returns 1 exactly
 // when it wrote something.
 bool LooksComplete(JobOutcome outcome) {
@@ -31,45 +28,53 @@ bool LooksComplete(JobOutcome outcome) {
     return !outcome.stopRequested && outcome.Succeeded();
 }
 
-int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t context) {
-    JobState& job = *reinterpret_cast<JobState*>(context);
-    job.report.outcome.Note(msg, param);
-    switch (msg) {
-    case JOBMSG_QUERY_ABORT:
-        return stop_signals::Requested() ? 1 : 0;
-    case JOBMSG_SOURCE:
-        return job.hasher ? VORLIK_SEND_WRITTEN_DATA : 0;
-    case JOBMSG_WRITTEN_DATA: {
-        const auto& written = *reinterpret_cast<const VorlikWrittenData*>(param);
-        job.hasher->Add(written.data, static_cast<size_t>(written.size), written.offset);
+void Show(JobState& job, const JobMessage& message) {
+    using Kind = JobMessage::Kind;
+    switch (message.kind) {
+    case Kind::WrittenData:
+        if (job.hasher)
+            job.hasher->Add(message.written.data, static_cast<size_t>(message.written.size),
+                            message.written.offset);
         break;
-    }
-    case JOBMSG_PROGRESS:
+    case Kind::Progress:
         // Within the copy the byte count follows at once and is shown with
         // it; the opening 0 stands alone, and the closing 100 comes after
         // the end figures and is shown only for a job that got there.
-        job.percent = *reinterpret_cast<const uint8_t*>(param);
+        job.percent = message.percent;
         if (!job.ended && job.percent == 0)
             job.progress.Update(0, 0);
         else if (job.ended && LooksComplete(job.report.outcome))
             job.progress.Update(job.percent, job.report.outcome.totalBytes);
         break;
-    case JOBMSG_BYTES_DONE:
-        job.progress.Update(job.percent, Count(param));
+    case Kind::BytesDone:
+        job.progress.Update(job.percent, message.count);
         break;
-    case JOBMSG_LOG_TEXT:
+    case Kind::LogText:
         job.progress.Finish();
         // Multi-line texts come with CR LF; a terminal wants LF.
-        job.console.Error(
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(param)).remove(u'\r'));
+        job.console.Error(QString(message.text).remove(u'\r'));
         break;
-    case JOBMSG_TOTAL_BYTES:
+    case Kind::TotalBytes:
         job.ended = true;
         break;
     default: // the message-box copy of a text already shown
         break;
     }
-    return 0;
+}
+
+int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t context) {
+    JobState& job = *reinterpret_cast<JobState*>(context);
+    const JobMessage message = DecodeJobMessage(msg, param);
+    job.report.outcome.Note(message);
+    switch (message.kind) {
+    case JobMessage::Kind::StopQuery:
+        return stop_signals::Requested() ? 1 : 0;
+    case JobMessage::Kind::Source:
+        return job.hasher ? VORLIK_SEND_WRITTEN_DATA : 0;
+    default:
+        Show(job, message);
+        return 0;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // to disk imaging is a virtual operation that the product window overrides.
 #pragma once
 
+#include "JobMessage.h"
 #include "OutputQuestions.h"
 #include "host/HostQueries.h"
 #include "vorlik/JobRecord.h"
@@ -47,9 +48,9 @@ class TPellinMainForm : public QWidget {
     // Fills the options of a new job; the framework leaves them untouched.
     virtual void GetRepairOptionsStruct(TOptionsStruct* options);
 
-    // Called on the worker: delivers an engine message to the window thread
-    // and returns once it has been handled there.
-    void SendEngineMessage(uintptr_t msg, uintptr_t param);
+    // Called on the worker: delivers an engine message, decoded there, to
+    // the window thread and returns once it has been handled there.
+    void SendEngineMessage(const JobMessage& message);
 
     // Runs the command line's file and switches; true when the program
     // should end now (switch E).
@@ -92,7 +93,7 @@ class TPellinMainForm : public QWidget {
     void FormCreate();
     void FormDestroy();
 
-    virtual void HandleEngineMessage(uintptr_t msg, uintptr_t param, bool& handled) = 0;
+    virtual void HandleEngineMessage(const JobMessage& message, bool& handled) = 0;
     virtual bool IsValidDstFileExt(const QString& dstFile);
     // Why the output cannot be used at all, asked before any question;
     // empty when it can.
@@ -257,7 +258,7 @@ class TPellinMainForm : public QWidget {
     void BuildFooter();
     void ConnectLinks();
     QWidget* PageArea() const { return FPageArea; }
-    void HFormWndProc(uintptr_t msg, uintptr_t param);
+    void HFormWndProc(const JobMessage& message);
     bool AskOrAbort(const QString& question);
     bool PrepareOutputFolder(const QString& output);
     OutputQuestions AskingThroughWindow();

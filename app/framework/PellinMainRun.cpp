@@ -11,7 +11,6 @@
 #include "PellinConsts.h"
 #include "RunGuard.h"
 #include "host/HostQueries.h"
-#include "vorlik/Vorlik.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -256,28 +255,28 @@ void TPellinMainForm::SetProgress(int value, QProgressBar* gauge, QLabel* label)
     label->setText(tr(kProgress).arg(value));
 }
 
-void TPellinMainForm::SendEngineMessage(uintptr_t msg, uintptr_t param) {
+void TPellinMainForm::SendEngineMessage(const JobMessage& message) {
     QObject* window = FHFormWnd;
     if (!window)
         return;
     if (QThread::currentThread() == window->thread()) {
-        HFormWndProc(msg, param);
+        HFormWndProc(message);
         return;
     }
-    // Blocking: the parameter points into the engine's memory, valid only
-    // until this call returns, and the window sees messages in engine order.
+    // Blocking: the window sees messages in engine order, and a message box
+    // holds the copy until it is closed.
     QMetaObject::invokeMethod(
-        window, [this, msg, param] { HFormWndProc(msg, param); }, Qt::BlockingQueuedConnection);
+        window, [this, &message] { HFormWndProc(message); }, Qt::BlockingQueuedConnection);
 }
 
-void TPellinMainForm::HFormWndProc(uintptr_t msg, uintptr_t param) {
+void TPellinMainForm::HFormWndProc(const JobMessage& message) {
     bool handled = true;
-    if (msg == JOBMSG_PROGRESS) {
-        SetProgress(*reinterpret_cast<const uint8_t*>(param), Gauge, labProgress);
+    if (message.kind == JobMessage::Kind::Progress) {
+        SetProgress(message.percent, Gauge, labProgress);
         QCoreApplication::processEvents();
         return;
     }
-    HandleEngineMessage(msg, param, handled);
+    HandleEngineMessage(message, handled);
     // A message nobody handles is dropped, as the default processing does.
 }
 

@@ -69,7 +69,7 @@ class TMainForm : public TPellinMainForm {
     void AddBatchEntry(const QString& displayName, const QString& outputFile);
 
   protected:
-    void HandleEngineMessage(uintptr_t msg, uintptr_t param, bool& handled) override;
+    void HandleEngineMessage(const JobMessage& message, bool& handled) override;
     bool IsValidDstFileExt(const QString& dstFile) override;
     QString GetOutputRefusal(const QString& dstFile) override;
     QString GetBatchSourceRefusal(int row, const QString& srcFile) override;

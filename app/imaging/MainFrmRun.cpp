@@ -14,7 +14,6 @@
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 #include "host/HostQueries.h"
-#include "vorlik/Vorlik.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,18 +24,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-
-namespace {
-
-QString EngineText(uintptr_t param) {
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(param));
-}
-
-int64_t EngineCount(uintptr_t param) {
-    return static_cast<int64_t>(*reinterpret_cast<const uint64_t*>(param));
-}
-
-} // namespace
 
 bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
     const QString source = FDriveList.GetInternalName(GetBareDisplayName(srcFile));
@@ -161,28 +148,28 @@ void TMainForm::UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes) {
     QCoreApplication::processEvents();
 }
 
-void TMainForm::HandleEngineMessage(uintptr_t msg, uintptr_t param, bool& handled) {
-    FJobOutcome.Note(msg, param);
+void TMainForm::HandleEngineMessage(const JobMessage& message, bool& handled) {
+    FJobOutcome.Note(message);
     handled = true;
-    switch (msg) {
-    case JOBMSG_LOG_TEXT:
+    switch (message.kind) {
+    case JobMessage::Kind::LogText:
         AppendLog(kSeparatorLine);
-        AppendLog(EngineText(param));
+        AppendLog(message.text);
         AppendLog(kSeparatorLine);
         break;
-    case JOBMSG_TOTAL_BYTES:
-        FObjCount = EngineCount(param);
+    case JobMessage::Kind::TotalBytes:
+        FObjCount = static_cast<int64_t>(message.count);
         break;
-    case JOBMSG_MESSAGE_BOX:
+    case JobMessage::Kind::MessageBox:
         if (!IsClosing()) // the text is in the log too
-            Messages().Information(this, EngineText(param));
+            Messages().Information(this, message.text);
         break;
-    case JOBMSG_BYTES_DONE:
-        FBytesReceived = EngineCount(param);
+    case JobMessage::Kind::BytesDone:
+        FBytesReceived = static_cast<int64_t>(message.count);
         UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()), FBytesReceived);
         break;
-    case JOBMSG_BAD_SECTORS:
-        FBadSectorCount = EngineCount(param);
+    case JobMessage::Kind::BadSectors:
+        FBadSectorCount = static_cast<int64_t>(message.count);
         break;
     default:
         handled = false;

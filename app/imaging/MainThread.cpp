@@ -2,6 +2,7 @@
 
 #include "CallEngineJob.h"
 #include "CopyHasher.h"
+#include "JobMessage.h"
 #include "PellinMain.h"
 
 int32_t TMainThread::DoJob(const QString& srcFile, const QString& dstFile,
@@ -15,17 +16,21 @@ int32_t TMainThread::DoJob(const QString& srcFile, const QString& dstFile,
 
 int32_t VORLIK_CALL MainThreadCallback(uintptr_t msg, uintptr_t data, uintptr_t context) {
     TMainThread* thread = *reinterpret_cast<TMainThread**>(context);
-    if (msg == JOBMSG_QUERY_ABORT)
-        return thread->Terminated() ? -1 : 0;
+    const JobMessage message = DecodeJobMessage(msg, data);
     CopyHasher* hasher = thread->GetCopyHasher();
-    if (msg == JOBMSG_WRITTEN_DATA) {
+    switch (message.kind) {
+    case JobMessage::Kind::StopQuery:
+        return thread->Terminated() ? -1 : 0;
+    case JobMessage::Kind::WrittenData:
         // Never through the window: its thread would hold up every transfer.
-        const auto& written = *reinterpret_cast<const VorlikWrittenData*>(data);
         if (hasher)
-            hasher->Add(written.data, static_cast<size_t>(written.size), written.offset);
+            hasher->Add(message.written.data, static_cast<size_t>(message.written.size),
+                        message.written.offset);
         return 0;
+    default:
+        break;
     }
     if (TPellinMainForm* form = thread->MainForm())
-        form->SendEngineMessage(msg, data);
-    return msg == JOBMSG_SOURCE && hasher ? VORLIK_SEND_WRITTEN_DATA : 0;
+        form->SendEngineMessage(message);
+    return message.kind == JobMessage::Kind::Source && hasher ? VORLIK_SEND_WRITTEN_DATA : 0;
 }

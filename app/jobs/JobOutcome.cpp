@@ -1,6 +1,6 @@
 #include "JobOutcome.h"
 
-#include "vorlik/Vorlik.h"
+#include "JobMessage.h"
 
 #include <algorithm>
 
@@ -10,22 +10,19 @@ void JobOutcome::Begin(uint64_t expected, bool unreadableIsFailure) {
     unreadableFails = unreadableIsFailure;
 }
 
-void JobOutcome::Note(uintptr_t msg, uintptr_t param) {
-    switch (msg) {
-    case JOBMSG_LOG_TEXT:
+void JobOutcome::Note(const JobMessage& message) {
+    switch (message.kind) {
+    case JobMessage::Kind::LogText:
         failureReported = true;
         break;
-    case JOBMSG_TOTAL_BYTES:
-        if (param != 0)
-            totalBytes = *reinterpret_cast<const uint64_t*>(param);
+    case JobMessage::Kind::TotalBytes:
+        totalBytes = message.count;
         break;
-    case JOBMSG_BYTES_DONE:
-        if (param != 0)
-            lastBytesDone = *reinterpret_cast<const uint64_t*>(param);
+    case JobMessage::Kind::BytesDone:
+        lastBytesDone = message.count;
         break;
-    case JOBMSG_BAD_SECTORS:
-        if (param != 0)
-            badSectors = *reinterpret_cast<const uint64_t*>(param);
+    case JobMessage::Kind::BadSectors:
+        badSectors = message.count;
         break;
     default:
         break;

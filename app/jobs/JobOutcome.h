@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct JobMessage;
+
 struct JobOutcome {
     int32_t engineResult = 0;     // what the engine returned
     bool failureReported = false; // a failure text arrived during the job
@@ -21,9 +23,9 @@ struct JobOutcome {
 
     // Forgets the previous job; `expected` is the source size, 0 when unknown.
     void Begin(uint64_t expected, bool unreadableIsFailure = false);
-    // Takes note of one engine message while its parameter is valid; codes
-    // that do not bear on the verdict are ignored.
-    void Note(uintptr_t msg, uintptr_t param);
+    // Takes note of one decoded engine message; those that do not bear on
+    // the verdict are ignored.
+    void Note(const JobMessage& message);
     // A failure text, or fewer bytes written than the source holds without a
     // stop, is a failure whatever the engine returned. Unreadable sectors
     // are filled and counted, so they do not shorten the total.

@@ -122,28 +122,35 @@ TEST_F(CloneWindow, EngineMessagesReachTheWindowInOrderWhileTheWorkerWaits) {
     auto* progress = Child<QLabel>("labProgress");
     auto* speed = Child<QLabel>("labCurStatInfo");
     QStringList seen;
+    // The engine's callback, as the job's thread calls it.
+    TMainThread thread(form.get(), "source", "copy.img");
+    TMainThread* self = &thread;
+    auto send = [&self](uintptr_t code, const void* value) {
+        MainThreadCallback(code, reinterpret_cast<uintptr_t>(value),
+                           reinterpret_cast<uintptr_t>(&self));
+    };
     auto look = [&] {
         QMetaObject::invokeMethod(
             progress, [&] { seen << progress->text(); }, Qt::BlockingQueuedConnection);
     };
     FromWorker([&] {
         uint8_t percent = 5;
-        form->SendEngineMessage(JOBMSG_PROGRESS, reinterpret_cast<uintptr_t>(&percent));
+        send(JOBMSG_PROGRESS, &percent);
         look();
         QMetaObject::invokeMethod(
             progress, [&] { progress->setText("untouched"); }, Qt::BlockingQueuedConnection);
-        form->SendEngineMessage(JOBMSG_PROGRESS, reinterpret_cast<uintptr_t>(&percent));
+        send(JOBMSG_PROGRESS, &percent);
         look();
         percent = 7;
-        form->SendEngineMessage(JOBMSG_PROGRESS, reinterpret_cast<uintptr_t>(&percent));
+        send(JOBMSG_PROGRESS, &percent);
         look();
         for (const char16_t* text : {u"first", u"second"})
-            form->SendEngineMessage(JOBMSG_LOG_TEXT, reinterpret_cast<uintptr_t>(text));
-        form->SendEngineMessage(JOBMSG_SOURCE, reinterpret_cast<uintptr_t>(u"/dev/x"));
-        // The value lives on the worker's stack: it must be read before the
-        // send returns.
+            send(JOBMSG_LOG_TEXT, text);
+        send(JOBMSG_SOURCE, u"/dev/x");
+        // The value lives on the worker's stack: the window must not read it
+        // after the send returns.
         uint64_t bytes = 3ull << 30;
-        form->SendEngineMessage(JOBMSG_BYTES_DONE, reinterpret_cast<uintptr_t>(&bytes));
+        send(JOBMSG_BYTES_DONE, &bytes);
         bytes = 0;
     });
 

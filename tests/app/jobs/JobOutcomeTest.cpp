@@ -2,7 +2,7 @@
 // 1 whenever anything was written, which must not read as success.
 #include "JobOutcome.h"
 
-#include "vorlik/Vorlik.h"
+#include "JobMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,10 @@ TEST_P(JobVerdict, FollowsTheEngineReports) {
     JobOutcome outcome;
     outcome.Begin(c.expected);
     if (c.failureText)
-        outcome.Note(JOBMSG_LOG_TEXT, reinterpret_cast<uintptr_t>(u"Error 2: disk full"));
+        outcome.Note(
+            DecodeJobMessage(JOBMSG_LOG_TEXT, reinterpret_cast<uintptr_t>(u"Error 2: disk full")));
     const uint64_t total = c.total;
-    outcome.Note(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total));
+    outcome.Note(DecodeJobMessage(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total)));
     outcome.engineResult = c.engineResult;
     outcome.stopRequested = c.stop;
 
@@ -56,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JobOutcome, BeginForgetsThePreviousJob) {
     JobOutcome outcome;
     outcome.Begin(100);
-    outcome.Note(JOBMSG_LOG_TEXT, reinterpret_cast<uintptr_t>(u"Error"));
+    outcome.Note(DecodeJobMessage(JOBMSG_LOG_TEXT, reinterpret_cast<uintptr_t>(u"Error")));
     const uint64_t total = 50;
-    outcome.Note(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total));
+    outcome.Note(DecodeJobMessage(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total)));
     outcome.engineResult = 1;
     outcome.stopRequested = true;
 
@@ -79,8 +80,9 @@ TEST(JobOutcome, UnreadableSectorsFailOnlyWhereTheyCountAsFailure) {
         outcome.Begin(4096, restore);
         const uint64_t total = 4096;
         const uint64_t badSectors = 2;
-        outcome.Note(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total));
-        outcome.Note(JOBMSG_BAD_SECTORS, reinterpret_cast<uintptr_t>(&badSectors));
+        outcome.Note(DecodeJobMessage(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total)));
+        outcome.Note(
+            DecodeJobMessage(JOBMSG_BAD_SECTORS, reinterpret_cast<uintptr_t>(&badSectors)));
         outcome.engineResult = 1;
 
         EXPECT_EQ(outcome.badSectors, 2u);
@@ -95,9 +97,9 @@ TEST(JobOutcome, ReceivedBytesAfterAStopIsTheLastCount) {
     outcome.Begin(8192);
     const uint64_t counts[] = {1024, 3072};
     for (const uint64_t& count : counts)
-        outcome.Note(JOBMSG_BYTES_DONE, reinterpret_cast<uintptr_t>(&count));
+        outcome.Note(DecodeJobMessage(JOBMSG_BYTES_DONE, reinterpret_cast<uintptr_t>(&count)));
     const uint64_t total = 0;
-    outcome.Note(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total));
+    outcome.Note(DecodeJobMessage(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total)));
 
     EXPECT_EQ(outcome.ReceivedBytes(), 3072u);
 }
@@ -109,10 +111,10 @@ TEST(JobOutcome, ProgressAndBadSectorsLeaveTheVerdictAlone) {
     const uint64_t doneSoFar = 1024;
     const uint64_t badSectors = 3;
     const uint8_t percent = 25;
-    outcome.Note(JOBMSG_PROGRESS, reinterpret_cast<uintptr_t>(&percent));
-    outcome.Note(JOBMSG_BYTES_DONE, reinterpret_cast<uintptr_t>(&doneSoFar));
-    outcome.Note(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total));
-    outcome.Note(JOBMSG_BAD_SECTORS, reinterpret_cast<uintptr_t>(&badSectors));
+    outcome.Note(DecodeJobMessage(JOBMSG_PROGRESS, reinterpret_cast<uintptr_t>(&percent)));
+    outcome.Note(DecodeJobMessage(JOBMSG_BYTES_DONE, reinterpret_cast<uintptr_t>(&doneSoFar)));
+    outcome.Note(DecodeJobMessage(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total)));
+    outcome.Note(DecodeJobMessage(JOBMSG_BAD_SECTORS, reinterpret_cast<uintptr_t>(&badSectors)));
     outcome.engineResult = 1;
 
     EXPECT_EQ(outcome.totalBytes, 4096u);

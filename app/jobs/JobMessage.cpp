@@ -1,0 +1,64 @@
+#include "JobMessage.h"
+
+namespace {
+
+using Kind = JobMessage::Kind;
+
+Kind KindOf(uintptr_t code) {
+    switch (code) {
+    case JOBMSG_PROGRESS:
+        return Kind::Progress;
+    case JOBMSG_SOURCE:
+        return Kind::Source;
+    case JOBMSG_QUERY_ABORT:
+        return Kind::StopQuery;
+    case JOBMSG_LOG_TEXT:
+        return Kind::LogText;
+    case JOBMSG_MESSAGE_BOX:
+        return Kind::MessageBox;
+    case JOBMSG_BYTES_DONE:
+        return Kind::BytesDone;
+    case JOBMSG_TOTAL_BYTES:
+        return Kind::TotalBytes;
+    case JOBMSG_BAD_SECTORS:
+        return Kind::BadSectors;
+    case JOBMSG_WRITTEN_DATA:
+        return Kind::WrittenData;
+    default:
+        return Kind::Unknown;
+    }
+}
+
+void ReadValue(JobMessage& message, uintptr_t param) {
+    switch (message.kind) {
+    case Kind::Progress:
+        message.percent = *reinterpret_cast<const uint8_t*>(param);
+        break;
+    case Kind::Source:
+    case Kind::LogText:
+    case Kind::MessageBox:
+        message.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(param));
+        break;
+    case Kind::BytesDone:
+    case Kind::TotalBytes:
+    case Kind::BadSectors:
+        message.count = *reinterpret_cast<const uint64_t*>(param);
+        break;
+    case Kind::WrittenData:
+        message.written = *reinterpret_cast<const VorlikWrittenData*>(param);
+        break;
+    case Kind::StopQuery:
+    case Kind::Unknown:
+        break;
+    }
+}
+
+} // namespace
+
+JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param) {
+    JobMessage message;
+    message.kind = KindOf(code);
+    if (param != 0)
+        ReadValue(message, param);
+    return message;
+}

@@ -1,0 +1,37 @@
+// One engine message, decoded while its parameter is valid: what the code
+// means and a copy of the value the parameter points at. The only place
+// that reads the engine's message parameters; the window, the batch run and
+// tolvane-cli act on these.
+#pragma once
+
+#include "vorlik/Vorlik.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct JobMessage {
+    enum class Kind {
+        Progress,    // percent
+        Source,      // text: the source path as the caller gave it
+        StopQuery,   // carries nothing; the answer says whether to stop
+        LogText,     // text: a failure, for the log
+        MessageBox,  // text: the same failure, for a message box
+        BytesDone,   // count: bytes written so far
+        TotalBytes,  // count: bytes written, at the end (0 after a stop)
+        BadSectors,  // count: unreadable source sectors, at the end
+        WrittenData, // written: the bytes of one transfer
+        Unknown      // a code this program does not know: ignored
+    };
+
+    Kind kind = Kind::Unknown;
+    uint8_t percent = 0;
+    uint64_t count = 0;
+    QString text;
+    // Points into the engine's memory: valid only during the callback, so
+    // it is used on the job's thread and never handed on.
+    VorlikWrittenData written{};
+};
+
+// A parameter that should point at a value but is 0 gives an empty value.
+JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param);
