@@ -1,16 +1,14 @@
 // Reading a failing medium: uncached reads, and whether the source is still there.
 #include "platform/Storage.h"
 
+#include "blockdev/BlockDeviceList.h"
 #include "classlib/Utf16.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <linux/fs.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace vorlik::os {
@@ -53,13 +51,10 @@ namespace {
 // A block device as the kernel lists it now: its sysfs entry goes when the
 // device goes, and its size there follows a medium taken out or resized.
 Presence DevicePresence(dev_t device, uint64_t length, uint64_t& now) {
-    const std::string entry =
-        "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
-    std::ifstream size(entry + "/size");
-    uint64_t sectors = 0;
-    if (!(size >> sectors))
+    const auto size = blockdev::DeviceSizeBytes(device);
+    if (!size)
         return Presence::Gone;
-    now = sectors * 512; // sysfs counts 512-byte units whatever the device's sector
+    now = *size;
     if (now == 0)
         return Presence::Gone;
     return now < length ? Presence::Shrunk : Presence::Present;

@@ -5,7 +5,7 @@
 // table as libblkid reads it, through BLKPG, as `partx --update` does.
 #include "platform/Storage.h"
 
-#include "BlockDevices.h"
+#include "blockdev/Partitions.h"
 
 #include <algorithm>
 #include <blkid/blkid.h>

@@ -2,7 +2,9 @@
 // other block device (a volume), or a file.
 #include "platform/Storage.h"
 
-#include "BlockDevices.h"
+#include "DiskNumbers.h"
+#include "blockdev/DeviceNumber.h"
+#include "blockdev/Partitions.h"
 #include "classlib/Utf16.h"
 
 namespace vorlik::os {
@@ -20,7 +22,7 @@ uint32_t GetDiskNumber(const std::u16string& path) {
     const auto device = blockdev::DeviceNumber(ToUtf8(path));
     if (!device || blockdev::IsPartition(*device))
         return kNoDisk;
-    return blockdev::EncodeDiskNumber(*device);
+    return EncodeDiskNumber(*device);
 }
 
 std::u16string VolumeSizeRoot(const std::u16string& volumePath) {

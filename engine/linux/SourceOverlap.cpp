@@ -3,7 +3,8 @@
 // /dev/disk/by-* names and relative paths are seen through.
 #include "platform/Storage.h"
 
-#include "BlockDevices.h"
+#include "blockdev/LoopBacking.h"
+#include "blockdev/Partitions.h"
 #include "classlib/Utf16.h"
 
 #include <cerrno>

@@ -3,7 +3,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
 
 set(VORLIK_OS_SOURCES
-    linux/BlockDevices.cpp
+    linux/DiskNumbers.cpp
     linux/FailingMedia.cpp
     linux/Files.cpp
     linux/ZeroAreas.cpp
@@ -18,7 +18,7 @@ set(VORLIK_OS_SOURCES
 # The one version of both deliverables, as the library's version note.
 set_source_files_properties(linux/VersionNote.cpp PROPERTIES COMPILE_DEFINITIONS
     "VORLIK_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};VORLIK_VERSION_MINOR=${PROJECT_VERSION_MINOR};VORLIK_VERSION_PATCH=${PROJECT_VERSION_PATCH};VORLIK_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}")
-set(VORLIK_OS_LIBRARIES PkgConfig::BLKID)
+set(VORLIK_OS_LIBRARIES PkgConfig::BLKID vorlik_blockdev)
 
 # Exactly the three exports are visible.
 function(vorlik_os_link_options target)

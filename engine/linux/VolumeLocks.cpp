@@ -8,7 +8,9 @@
 // the disk's lock.
 #include "platform/Storage.h"
 
-#include "BlockDevices.h"
+#include "DiskNumbers.h"
+#include "blockdev/DeviceStack.h"
+#include "blockdev/Partitions.h"
 #include "classlib/Utf16.h"
 
 #include <cerrno>
@@ -73,7 +75,7 @@ bool LockDiskVolumes(LockedVolumes& locked, uint32_t diskNumber) {
     locked.clear();
     if (diskNumber == kNoDisk)
         return true;
-    const dev_t disk = blockdev::DecodeDiskNumber(diskNumber);
+    const dev_t disk = DecodeDiskNumber(diskNumber);
     bool allLocked = true;
     for (const auto& partition : blockdev::PartitionsOf(disk)) {
         const int fd = OpenExclusive("/dev/" + partition.name);

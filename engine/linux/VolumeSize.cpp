@@ -2,7 +2,8 @@
 // volume gives its device length.
 #include "platform/Storage.h"
 
-#include "BlockDevices.h"
+#include "blockdev/DeviceNumber.h"
+#include "blockdev/MountTable.h"
 #include "classlib/Utf16.h"
 
 #include <fcntl.h>

@@ -1,17 +1,20 @@
 // The devices the running system lives on.
 #pragma once
 
-#include "SysfsBlockDevices.h"
+#include "BlockDeviceList.h"
+#include "SystemRoots.h"
 
-#include <QSet>
-#include <QString>
+#include <set>
+#include <string>
+#include <vector>
 
-namespace host::linux_host {
+namespace vorlik::blockdev {
 
 // Kernel names of the devices mounted at /, /boot, /boot/efi, /usr, /var or
 // /home or used as swap, and of everything beneath them: a partition's
 // disk, the devices a mapped or RAID device is built from (its slaves/),
 // and the device holding a loop device's backing file.
-QSet<QString> SystemDeviceNames(const SystemRoots& roots, const QList<BlockDevice>& devices);
+std::set<std::string> SystemDeviceNames(const SystemRoots& roots,
+                                        const std::vector<BlockDevice>& devices);
 
-} // namespace host::linux_host
+} // namespace vorlik::blockdev
