@@ -2,62 +2,57 @@
 // system directly. Disks are the whole-disk block devices.
 #include "host/HostQueries.h"
 
-#include "SysfsBlockDevices.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include "NativeText.h"
+#include "blockdev/BlockDeviceList.h"
+#include "blockdev/DeviceNumber.h"
+#include "blockdev/MountTable.h"
+#include "blockdev/Partitions.h"
 
 namespace host {
 namespace {
 
-using linux_host::BlockDevice;
+using linux_host::FromNative;
+using vorlik::blockdev::BlockDevice;
 
 DriveType TypeOf(const BlockDevice& device) {
-    if (device.diskName.startsWith(QStringLiteral("sr")))
+    if (device.diskName.starts_with("sr"))
         return DriveType::CdRom;
-    if (device.diskName.startsWith(QStringLiteral("ram")) ||
-        device.diskName.startsWith(QStringLiteral("zram")))
+    if (device.diskName.starts_with("ram") || device.diskName.starts_with("zram"))
         return DriveType::RamDisk;
     return device.removable ? DriveType::Removable : DriveType::Fixed;
-}
-
-bool IsPartitionNode(dev_t device) {
-    return QFile::exists(
-        QStringLiteral("/sys/dev/block/%1:%2/partition").arg(major(device)).arg(minor(device)));
 }
 
 } // namespace
 
 QList<Drive> LogicalDrives() {
-    const QHash<dev_t, QString> mounts = linux_host::MountPoints();
+    const auto mounts = vorlik::blockdev::MountPoints();
     QList<Drive> drives;
-    for (const BlockDevice& device : linux_host::BlockDevices()) {
-        const QString mountPoint = mounts.value(device.device);
-        if (linux_host::HoldsNothing(device) || (!device.isPartition && mountPoint.isEmpty()))
+    for (const BlockDevice& device : vorlik::blockdev::BlockDevicesWithNodes()) {
+        const auto mount = mounts.find(device.device);
+        const bool mounted = mount != mounts.end();
+        if (vorlik::blockdev::HoldsNothing(device) || (!device.isPartition && !mounted))
             continue;
-        drives << Drive{mountPoint.isEmpty() ? device.node : mountPoint, device.node,
-                        TypeOf(device)};
+        const QString node = FromNative(device.node);
+        drives << Drive{mounted ? FromNative(mount->second) : node, node, TypeOf(device)};
     }
     return drives;
 }
 
 QList<DiskCandidate> WholeDisks() {
     QList<DiskCandidate> disks;
-    for (const BlockDevice& device : linux_host::BlockDevices()) {
-        if (device.isPartition || linux_host::HoldsNothing(device))
+    for (const BlockDevice& device : vorlik::blockdev::BlockDevicesWithNodes()) {
+        if (device.isPartition || vorlik::blockdev::HoldsNothing(device))
             continue;
-        disks << DiskCandidate{device.node, std::nullopt, device.sizeBytes == 0};
+        disks << DiskCandidate{FromNative(device.node), std::nullopt, device.sizeBytes == 0};
     }
     return disks;
 }
 
 PathKind DevicePathKind(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
+    const auto device = vorlik::blockdev::DeviceNumber(linux_host::ToNative(path));
+    if (!device)
         return PathKind::File;
-    return IsPartitionNode(st.st_rdev) ? PathKind::Volume : PathKind::WholeDisk;
+    return vorlik::blockdev::IsPartition(*device) ? PathKind::Volume : PathKind::WholeDisk;
 }
 
 QString VolumeSizeRoot(const QString& volumePath) {

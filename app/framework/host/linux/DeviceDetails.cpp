@@ -3,6 +3,9 @@
 #include "host/DeviceDetails.h"
 
 #include "DiskIdentity.h"
+#include "NativeText.h"
+#include "blockdev/BlockDeviceList.h"
+#include "blockdev/DeviceNumber.h"
 
 #include <QFile>
 
@@ -10,30 +13,19 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
-namespace {
-
-dev_t DeviceNumber(const QString& node) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(node).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
-        return 0;
-    return st.st_rdev;
-}
-
-} // namespace
 
 DeviceDetails DescribeDevice(const QString& device) {
-    const dev_t number = DeviceNumber(device);
-    if (number == 0)
+    const auto number = vorlik::blockdev::DeviceNumber(linux_host::ToNative(device));
+    if (!number)
         return {};
-    const QList<linux_host::BlockDevice> devices = linux_host::BlockDevices();
+    const auto devices = vorlik::blockdev::BlockDevicesWithNodes();
     const auto self = std::find_if(devices.begin(), devices.end(),
-                                   [number](const auto& d) { return d.device == number; });
+                                   [&number](const auto& d) { return d.device == *number; });
     return self == devices.end() ? DeviceDetails{}
-                                 : linux_host::DetailsOf(linux_host::SystemRoots(), self->name);
+                                 : linux_host::DetailsOf({}, linux_host::FromNative(self->name));
 }
 
 // The kernel refuses an exclusive open while a file system, a stacked

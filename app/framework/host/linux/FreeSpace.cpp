@@ -3,13 +3,12 @@
 // device's length, and nothing on it is known to be free.
 #include "host/HostQueries.h"
 
+#include "blockdev/BlockDeviceList.h"
+
 #include <QFile>
 
-#include <fstream>
-#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 
 namespace host {
 namespace {
@@ -31,16 +30,13 @@ std::optional<struct statvfs> FileSystemOf(const QString& root) {
     return fs;
 }
 
-// The length of the block device at the node, from sysfs (512-byte units),
-// so that no device is opened to measure it.
+// The length of the block device at the node, from sysfs, so that no
+// device is opened to measure it.
 std::optional<int64_t> DeviceLength(const struct stat& st) {
-    const std::string size = "/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" +
-                             std::to_string(minor(st.st_rdev)) + "/size";
-    std::ifstream in(size);
-    int64_t sectors = 0;
-    if (!(in >> sectors))
+    const auto length = vorlik::blockdev::DeviceSizeBytes(st.st_rdev);
+    if (!length)
         return std::nullopt;
-    return sectors * 512;
+    return static_cast<int64_t>(*length);
 }
 
 bool IsBlockDevice(const std::optional<struct stat>& st) {

@@ -1,4 +1,5 @@
-# The Linux host queries: sysfs, the mount table, /proc and the C library.
+# The Linux host queries: block-device facts (sysfs, the mount table) through
+# the engine's block-device library, /proc and the C library.
 set(TOLVANE_HOST_SOURCES
     host/linux/AdministratorRights.cpp
     host/linux/AllocatedSize.cpp
@@ -15,10 +16,8 @@ set(TOLVANE_HOST_SOURCES
     host/linux/OSVersion.cpp
     host/linux/Paths.cpp
     host/linux/ProgramSettings.cpp
-    host/linux/SysfsBlockDevices.cpp
-    host/linux/SystemDisks.cpp
     host/linux/SystemFolders.cpp
     host/linux/VersionResource.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
-set(TOLVANE_HOST_LIBRARIES ${CMAKE_DL_LIBS} PkgConfig::LIBUDEV)
+set(TOLVANE_HOST_LIBRARIES ${CMAKE_DL_LIBS} PkgConfig::LIBUDEV vorlik_blockdev)

@@ -2,7 +2,9 @@
 // mounted from that device (or, for a disk, from one of its partitions).
 #include "host/OutputLocation.h"
 
-#include <QDir>
+#include "blockdev/DeviceNumber.h"
+#include "blockdev/Partitions.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -25,23 +27,9 @@ dev_t FileSystemDevice(const QString& file) {
     return st.st_dev;
 }
 
+// The device number of a block device node; 0 when the path names none.
 dev_t BlockDevice(const QString& node) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(node).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
-        return 0;
-    return st.st_rdev;
-}
-
-// The whole disk a partition belongs to; the device itself otherwise.
-dev_t WholeDisk(dev_t device) {
-    const QString sys = QString("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
-    if (!QFileInfo::exists(sys + "/partition"))
-        return device;
-    QFile parentDev(QFileInfo(QFileInfo(sys).canonicalFilePath()).absolutePath() + "/dev");
-    if (!parentDev.open(QIODevice::ReadOnly))
-        return device;
-    const QList<QByteArray> parts = parentDev.readAll().trimmed().split(':');
-    return parts.size() == 2 ? makedev(parts[0].toUInt(), parts[1].toUInt()) : device;
+    return vorlik::blockdev::DeviceNumber(QFile::encodeName(node).toStdString()).value_or(0);
 }
 
 } // namespace
@@ -54,7 +42,8 @@ bool FileLiesOnVolume(const QString& file, const QString& volumeDevice) {
 bool FileLiesOnDisk(const QString& file, const QString& diskDevice) {
     const dev_t disk = BlockDevice(diskDevice);
     const dev_t holder = FileSystemDevice(file);
-    return disk != 0 && holder != 0 && major(holder) != 0 && WholeDisk(holder) == disk;
+    return disk != 0 && holder != 0 && major(holder) != 0 &&
+           vorlik::blockdev::WholeDiskOf(holder) == disk;
 }
 
 } // namespace host

@@ -2,65 +2,65 @@
 // device of the fixed type is a hard drive.
 #include "host/HardDrives.h"
 
-#include "host/linux/SysfsBlockDevices.h"
+#include "blockdev/BlockDeviceList.h"
+#include "blockdev/DeviceNumber.h"
+#include "blockdev/MountTable.h"
+#include "host/WalkPath.h"
 
 #include <QCollator>
-#include <QFile>
-#include <QHash>
 #include <QLocale>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 namespace host {
 namespace {
 
-using linux_host::BlockDevice;
-
-using linux_host::Mount;
+using vorlik::blockdev::BlockDevice;
+using vorlik::blockdev::Mount;
 
 // Fixed as the drive list types it: not removable, not a CD, not a RAM disk.
 bool IsFixed(const BlockDevice& device) {
-    return !device.removable && !device.diskName.startsWith(QStringLiteral("sr")) &&
-           !device.diskName.startsWith(QStringLiteral("ram")) &&
-           !device.diskName.startsWith(QStringLiteral("zram"));
+    return !device.removable && !device.diskName.starts_with("sr") &&
+           !device.diskName.starts_with("ram") && !device.diskName.starts_with("zram");
 }
 
 // A FUSE file system answers through a program that may stall at any
 // call, even when it serves a fixed disk ("fuseblk").
 bool IsFuse(const Mount& mount) {
-    return mount.type.startsWith(QStringLiteral("fuse"));
+    return mount.type.starts_with("fuse");
 }
 
-bool IsFixedSource(const QString& source, const QHash<dev_t, BlockDevice>& devices) {
-    struct stat st {};
-    if (!source.startsWith(u'/') || ::stat(QFile::encodeName(source).constData(), &st) != 0 ||
-        !S_ISBLK(st.st_mode))
+bool IsFixedSource(const std::string& source, const std::map<dev_t, BlockDevice>& devices) {
+    if (!source.starts_with('/'))
         return false;
-    const auto device = devices.constFind(st.st_rdev);
-    return device != devices.constEnd() && IsFixed(*device);
+    const auto number = vorlik::blockdev::DeviceNumber(source);
+    const auto device = number ? devices.find(*number) : devices.end();
+    return device != devices.end() && IsFixed(device->second);
 }
 
-bool IsFolder(const QString& path) {
+bool IsFolder(const std::string& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
 
 HardDrives LocalHardDrives() {
-    QHash<dev_t, BlockDevice> devices;
-    for (const BlockDevice& device : linux_host::BlockDevices())
-        devices.insert(device.device, device);
+    std::map<dev_t, BlockDevice> devices;
+    for (const BlockDevice& device : vorlik::blockdev::BlockDevicesWithNodes())
+        devices.emplace(device.device, device);
     HardDrives drives;
-    for (const Mount& mount : linux_host::MountTable()) {
+    for (const Mount& mount : vorlik::blockdev::ReadMountTable()) {
+        const QString mountPoint = FromWalkPath(mount.mountPoint);
         if (IsFuse(mount) || !IsFixedSource(mount.source, devices)) {
             drives.otherFileSystems.push_back(mount.device);
-            drives.otherMountPoints << mount.mountPoint;
-        } else if (!drives.roots.contains(mount.mountPoint) && IsFolder(mount.mountPoint)) {
+            drives.otherMountPoints << mountPoint;
+        } else if (!drives.roots.contains(mountPoint) && IsFolder(mount.mountPoint)) {
             // Files bind-mounted over files (as containers do) are no roots.
-            drives.roots << mount.mountPoint;
+            drives.roots << mountPoint;
         }
     }
     QCollator natural(QLocale(QLocale::English));

@@ -13,6 +13,7 @@ namespace {
 using host::Attachment;
 using host::DeviceDetails;
 using host::linux_host::DetailsOf;
+using testsupport::FakeSysfs;
 
 struct Bus {
     const char* folder;
@@ -96,13 +97,13 @@ TEST_P(AttachmentKinds, TellHowTheDiskIsAttachedAndWhoMadeIt) {
     sys.Disk(c.diskFolder, "8:0", 4096);
     for (const Bus& bus : c.buses)
         sys.Bus(bus.folder, bus.subsystem);
-    const QString name = QString(c.diskFolder).section('/', -1);
+    const std::string name = QString(c.diskFolder).section('/', -1).toStdString();
     if (*c.deviceFolder)
         sys.DeviceLink(name, c.deviceFolder);
     for (const auto& [path, text] : c.files)
         sys.File(path, text);
 
-    const DeviceDetails details = DetailsOf(sys.Roots(), name);
+    const DeviceDetails details = DetailsOf(sys.Roots(), QString::fromStdString(name));
 
     EXPECT_EQ(details.attachment, c.attachment);
     EXPECT_EQ(details.model, QString(c.model));
