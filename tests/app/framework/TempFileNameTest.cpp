@@ -54,11 +54,16 @@ TEST_F(GetUniqueTempFileNameTest, CountsADanglingLinkAsTaken) {
 }
 
 TEST_F(GetUniqueTempFileNameTest, UsesTheUsersTemporaryFolder) {
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
     Touch(QStringLiteral("File0.exe"));
     const QString name = GetUniqueTempFileName(QStringLiteral(".exe"));
-    qputenv("TMPDIR", saved);
+    // An empty TMPDIR is not an unset one: later tests' temporary folders need it gone.
+    if (wasSet)
+        qputenv("TMPDIR", saved);
+    else
+        qunsetenv("TMPDIR");
     EXPECT_EQ(name, Folder() + QStringLiteral("File1.exe"));
 }
 
