@@ -4,7 +4,10 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)
 add_library(app_window_test_support STATIC
     support/ScriptedMessageService.cpp support/WindowTestMain.cpp)
 target_include_directories(app_window_test_support PUBLIC support)
-target_link_libraries(app_window_test_support PUBLIC tolvane_imaging Qt6::Test GTest::gtest)
+# The window tests look into the windows' folders.
+target_link_libraries(app_window_test_support PUBLIC tolvane_imaging_internals
+    tolvane_framework_internals tolvane_search_internals tolvane_update_internals Qt6::Test
+    GTest::gtest)
 
 add_executable(app_window_tests
     framework/SharedControlsTest.cpp
