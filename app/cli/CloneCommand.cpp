@@ -93,12 +93,12 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
         return result.End(ExitStatus::Refused);
     }
 
-    const uint64_t expected = static_cast<uint64_t>(GetSrcSize(list, source->displayName));
+    const uint64_t progressTotal = static_cast<uint64_t>(GetSrcSize(list, source->displayName));
     stop_signals::Install();
     // A checksum file of the image being replaced would no longer tell the truth.
     QFile::remove(ChecksumFilePath(output));
     const JobReport job = RunEngineJob(console, QStringLiteral("clone"), source->device, output,
-                                       request.replaceByte, expected, false, request.verify);
+                                       request.replaceByte, progressTotal, false, request.verify);
     RecordJob(result, job);
     const ExitStatus status = ReportClone(console, job, source->displayName);
     if (const auto allocated = host::AllocatedFileSize(output);

@@ -70,7 +70,7 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t co
     case JobMessage::Kind::StopQuery:
         return stop_signals::Requested() ? 1 : 0;
     case JobMessage::Kind::Source:
-        return job.hasher ? VORLIK_SEND_WRITTEN_DATA : 0;
+        return SourceAnswer(job.hasher != nullptr);
     default:
         Show(job, message);
         return 0;
@@ -80,13 +80,13 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t msg, uintptr_t param, uintptr_t co
 } // namespace
 
 JobReport RunEngineJob(Console& console, const QString& phase, const QString& source,
-                       const QString& destination, uint8_t replaceByte, uint64_t expectedBytes,
+                       const QString& destination, uint8_t replaceByte, uint64_t progressTotal,
                        bool unreadableFails, bool hashCopy) {
-    JobState job{console, Progress(console, phase, expectedBytes), {}};
+    JobState job{console, Progress(console, phase, progressTotal), {}};
     std::optional<CopyHasher> hasher;
     if (hashCopy)
         job.hasher = &hasher.emplace();
-    job.report.outcome.Begin(expectedBytes, unreadableFails);
+    job.report.outcome.Begin(unreadableFails);
     const TOptionsStruct options{replaceByte};
     const std::u16string src = source.toStdU16String();
     const std::u16string dst = destination.toStdU16String();

@@ -15,9 +15,11 @@ struct JobReport {
     QString copiedDigest; // CopyHasher's, of the bytes written, when they were hashed
 };
 
-// `phase` is "clone" or "restore"; `expectedBytes` the source size, 0 when
-// unknown; `unreadableFails` makes filled unreadable sectors a failure;
-// `hashCopy` hashes the bytes written, for the check afterwards.
+// `phase` is "clone" or "restore"; `progressTotal` the source size the
+// progress shows, 0 when unknown (the verdict holds the written bytes
+// against the size the engine reports); `unreadableFails` makes filled
+// unreadable sectors a failure; `hashCopy` hashes the bytes written, for the
+// check afterwards.
 JobReport RunEngineJob(Console& console, const QString& phase, const QString& source,
-                       const QString& destination, uint8_t replaceByte, uint64_t expectedBytes,
+                       const QString& destination, uint8_t replaceByte, uint64_t progressTotal,
                        bool unreadableFails, bool hashCopy);

@@ -83,10 +83,10 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
 
     if (const QString sizes = CompressedSizeText(image); !sizes.isEmpty())
         console.Say(sizes);
-    const uint64_t expected = RestoreExpectedBytes(image);
+    const uint64_t progressTotal = RestoreExpectedBytes(image);
     stop_signals::Install();
     const JobReport job = RunEngineJob(console, QStringLiteral("restore"), image, target->device,
-                                       request.replaceByte, expected, true, request.verify);
+                                       request.replaceByte, progressTotal, true, request.verify);
     RecordJob(result, job);
     const ExitStatus status = ReportRestore(console, job, image, target->displayName);
     if (status != ExitStatus::Success || !request.verify)

@@ -93,7 +93,7 @@ class TMainForm : public TPellinMainForm {
   private:
     bool IsRestoreRun() const { return CurrentRun() == RunKind::Restore; }
     // The engine job of a clone or a restore, and the check after it.
-    bool RunEngineJob(const QString& source, const QString& destination, uint64_t sourceSize);
+    bool RunEngineJob(const QString& source, const QString& destination);
     void UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes);
     bool WaitForJob(const QString& source, const QString& destination, CopyHasher* hasher);
     // The check after a successful job (MainFrmVerify.cpp).

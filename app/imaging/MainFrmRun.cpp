@@ -39,19 +39,17 @@ bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
     }
     // The checksum file of the image being replaced would lie.
     QFile::remove(ChecksumFilePath(dstFile));
-    return RunEngineJob(source, dstFile, GetSrcSize(srcFile));
+    return RunEngineJob(source, dstFile);
 }
 
 // The target was mapped and confirmed before the log began.
 bool TMainForm::RunRestore(const QString& image, const QString& device) {
-    // A compressed image is held against the decompressed size it records.
-    return !device.isEmpty() && RunEngineJob(image, device, RestoreExpectedBytes(image));
+    return !device.isEmpty() && RunEngineJob(image, device);
 }
 
-bool TMainForm::RunEngineJob(const QString& source, const QString& destination,
-                             uint64_t sourceSize) {
-    // The size the log header shows; a restore fails on filler it wrote.
-    FJobOutcome.Begin(sourceSize, IsRestoreRun());
+bool TMainForm::RunEngineJob(const QString& source, const QString& destination) {
+    // A restore fails on filler it wrote.
+    FJobOutcome.Begin(IsRestoreRun());
     FJobStarted = true;
     FBytesReceived = 0;
     FStartProcessTime = QDateTime::currentDateTime();

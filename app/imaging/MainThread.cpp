@@ -32,5 +32,5 @@ int32_t VORLIK_CALL MainThreadCallback(uintptr_t msg, uintptr_t data, uintptr_t 
     }
     if (TPellinMainForm* form = thread->MainForm())
         form->SendEngineMessage(message);
-    return message.kind == JobMessage::Kind::Source && hasher ? VORLIK_SEND_WRITTEN_DATA : 0;
+    return message.kind == JobMessage::Kind::Source ? SourceAnswer(hasher != nullptr) : 0;
 }

@@ -24,6 +24,8 @@ Kind KindOf(uintptr_t code) {
         return Kind::BadSectors;
     case JOBMSG_WRITTEN_DATA:
         return Kind::WrittenData;
+    case JOBMSG_SOURCE_SIZE:
+        return Kind::SourceSize;
     default:
         return Kind::Unknown;
     }
@@ -42,6 +44,7 @@ void ReadValue(JobMessage& message, uintptr_t param) {
     case Kind::BytesDone:
     case Kind::TotalBytes:
     case Kind::BadSectors:
+    case Kind::SourceSize:
         message.count = *reinterpret_cast<const uint64_t*>(param);
         break;
     case Kind::WrittenData:
@@ -61,4 +64,9 @@ JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param) {
     if (param != 0)
         ReadValue(message, param);
     return message;
+}
+
+int32_t SourceAnswer(bool sendWrittenData) {
+    return static_cast<int32_t>(VORLIK_ASK | VORLIK_ASK_SOURCE_SIZE |
+                                (sendWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0));
 }

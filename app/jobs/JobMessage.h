@@ -1,7 +1,8 @@
 // One engine message, decoded while its parameter is valid: what the code
 // means and a copy of the value the parameter points at. The only place
-// that reads the engine's message parameters; the window, the batch run and
-// tolvane-cli act on these.
+// that reads the engine's message parameters, and that says which optional
+// messages to ask for; the window, the batch run and tolvane-cli act on
+// these.
 #pragma once
 
 #include "vorlik/Vorlik.h"
@@ -21,6 +22,7 @@ struct JobMessage {
         TotalBytes,  // count: bytes written, at the end (0 after a stop)
         BadSectors,  // count: unreadable source sectors, at the end
         WrittenData, // written: the bytes of one transfer
+        SourceSize,  // count: what a whole copy writes; 0 when not known
         Unknown      // a code this program does not know: ignored
     };
 
@@ -35,3 +37,7 @@ struct JobMessage {
 
 // A parameter that should point at a value but is 0 gives an empty value.
 JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param);
+
+// The answer to the source message: every front end asks for the source's
+// logical size, and for the bytes written when it hashes them.
+int32_t SourceAnswer(bool sendWrittenData);

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-void JobOutcome::Begin(uint64_t expected, bool unreadableIsFailure) {
+void JobOutcome::Begin(bool unreadableIsFailure) {
     *this = JobOutcome{};
-    expectedBytes = expected;
     unreadableFails = unreadableIsFailure;
 }
 
@@ -23,6 +22,9 @@ void JobOutcome::Note(const JobMessage& message) {
         break;
     case JobMessage::Kind::BadSectors:
         badSectors = message.count;
+        break;
+    case JobMessage::Kind::SourceSize:
+        expectedBytes = message.count;
         break;
     default:
         break;

@@ -13,7 +13,7 @@ struct JobOutcome {
     int32_t engineResult = 0;     // what the engine returned
     bool failureReported = false; // a failure text arrived during the job
     uint64_t totalBytes = 0;      // bytes written, as reported at the end
-    uint64_t expectedBytes = 0;   // the source size the log header shows; 0 when unknown
+    uint64_t expectedBytes = 0;   // what a whole copy writes, as the engine told; 0 when unknown
     bool stopRequested = false;   // the user asked the job to stop
     uint64_t badSectors = 0;      // unreadable source sectors, filled with the replace byte
     uint64_t lastBytesDone = 0;   // the last running count of bytes written
@@ -21,8 +21,8 @@ struct JobOutcome {
     // data make the run a failure. A clone keeps its image, counted.
     bool unreadableFails = false;
 
-    // Forgets the previous job; `expected` is the source size, 0 when unknown.
-    void Begin(uint64_t expected, bool unreadableIsFailure = false);
+    // Forgets the previous job.
+    void Begin(bool unreadableIsFailure = false);
     // Takes note of one decoded engine message; those that do not bear on
     // the verdict are ignored.
     void Note(const JobMessage& message);

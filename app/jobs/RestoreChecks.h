@@ -31,9 +31,10 @@ QString RestoreTargetInUse(const QString& targetName, const QString& device);
 QString RestoreSizeRefusal(const QString& targetName, const QString& device,
                            const QString& imageFile);
 
-// The bytes a whole restore of the image writes, which its verdict expects:
-// see ImageContent::RestoredBytes; 0 when unknown, and the engine's own
-// result judges the run.
+// The bytes a whole restore of the image writes, as far as its file tells
+// before the job (see ImageContent::RestoredBytes), for the progress to
+// show; 0 when unknown. The verdict holds the job to the size the engine
+// reports.
 uint64_t RestoreExpectedBytes(const QString& imageFile);
 
 // What a restore says of image sectors it could not read: the disk holds

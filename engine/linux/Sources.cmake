@@ -10,6 +10,7 @@ set(VORLIK_OS_SOURCES
     linux/PageCache.cpp
     linux/PartitionSync.cpp
     linux/PathKinds.cpp
+    linux/RecordedImageSize.cpp
     linux/SourceOverlap.cpp
     linux/VolumeLocks.cpp
     linux/VolumeSize.cpp

@@ -2,6 +2,8 @@
 // implementation per OS lives in engine/<os>/, chosen by the build.
 #pragma once
 
+#include "codec/ImageFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -116,6 +118,10 @@ std::u16string VolumeSizeRoot(const std::u16string& volumePath);
 // Sizes behind the engine's two measuring exports.
 bool DiskLength(Handle device, uint64_t& length);
 bool VolumeTotalSize(const std::u16string& rootPath, uint64_t& total);
+// What a compressed image file records of its decompressed size, read
+// without decompressing it: exact, or a lower bound where the format
+// records no more; 0 when it records none or this build cannot read it.
+uint64_t RecordedImageSize(Handle image, codec::ImageFormat format);
 
 // Exclusive use of a disk or volume opened as a destination. The token is
 // what UnlockVolume needs to give the lock back.

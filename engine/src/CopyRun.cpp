@@ -20,8 +20,7 @@ CopyRun::CopyRun(const CCommunicator& channel, const COptions& options, unsigned
 int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destination) {
     const uint8_t start = 0;
     m_channel.Send(JOBMSG_PROGRESS, &start);
-    m_sendWrittenData =
-        m_channel.Send(JOBMSG_SOURCE, source.c_str()) == int32_t{VORLIK_SEND_WRITTEN_DATA};
+    TakeAsks(m_channel.Send(JOBMSG_SOURCE, source.c_str()));
     if (!m_buffer) {
         ReportFailure(FormatFileError(CMemoryException(), kTextGeneralError));
         return Finish();
@@ -34,7 +33,11 @@ int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destina
         MeasureSource();
         m_isPhysical = os::IsPhysicalDrivePath(destination);
         m_isVolume = !m_isPhysical && os::IsDevicePath(destination);
-        destinationOpened = CodingAvailable(source, destination) && OpenDestination(destination);
+        destinationOpened = CodingAvailable(source, destination);
+        if (destinationOpened) {
+            ReportSourceSize();
+            destinationOpened = OpenDestination(destination);
+        }
         if (destinationOpened && PrepareTarget(destination)) {
             m_cacheWindow.Attach(m_source, m_destination);
             AttachImageEnds();
@@ -48,6 +51,16 @@ int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destina
     }
     CleanUp();
     return Finish();
+}
+
+// The optional messages the caller asked for in its answer to the source
+// message; any other answer asks for none.
+void CopyRun::TakeAsks(int32_t answer) {
+    const auto asks = static_cast<uint32_t>(answer);
+    const bool tagged = (asks & 0xFFFF0000u) == VORLIK_ASK;
+    m_sendWrittenData =
+        asks == VORLIK_SEND_WRITTEN_DATA || (tagged && (asks & VORLIK_ASK_WRITTEN_DATA) != 0);
+    m_sendSourceSize = tagged && (asks & VORLIK_ASK_SOURCE_SIZE) != 0;
 }
 
 bool CopyRun::OpenSource(const std::u16string& source) {
@@ -69,6 +82,17 @@ void CopyRun::MeasureSource() {
     m_sourceSize = m_source.GetLength();
     m_step = m_sourceSize / 100;
     m_lastReported = m_source.GetPosition();
+}
+
+// What a whole copy writes, so that no caller has to work it out: a
+// compressed image's recorded decompressed size, otherwise the measure.
+void CopyRun::ReportSourceSize() {
+    if (!m_sendSourceSize)
+        return;
+    const uint64_t size = m_coding.way == ImageCoding::Way::Decompress
+                              ? os::RecordedImageSize(m_source.GetHandle(), m_coding.format)
+                              : m_sourceSize;
+    m_channel.Send(JOBMSG_SOURCE_SIZE, &size);
 }
 
 // A compressed format this build cannot handle fails the job before the

@@ -27,11 +27,13 @@ class CopyRun {
     int32_t Run(const std::u16string& source, const std::u16string& destination);
 
   private:
+    void TakeAsks(int32_t answer);
     bool OpenSource(const std::u16string& source);
     bool CodingAvailable(const std::u16string& source, const std::u16string& destination);
     bool OpenDestination(const std::u16string& destination);
     bool PrepareTarget(const std::u16string& destination);
     void MeasureSource();
+    void ReportSourceSize();
     void AttachImageEnds();
     uint64_t PledgedSize() const;
     void CopyLoop();
@@ -71,6 +73,7 @@ class CopyRun {
     bool m_stopped = false;
     bool m_failureReported = false;
     bool m_sendWrittenData = false; // the caller asked for the bytes it gets
+    bool m_sendSourceSize = false;  // the caller asked for the source's logical size
     uint64_t m_bytesWritten = 0;
     uint64_t m_bytesDoneSent = 0;
     // Where writing failed: immediately, or in writeback after the offset.

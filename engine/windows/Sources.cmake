@@ -6,6 +6,7 @@ set(VORLIK_OS_SOURCES
     windows/Files.cpp
     windows/PageCache.cpp
     windows/PathKinds.cpp
+    windows/RecordedImageSize.cpp
     windows/SourceOverlap.cpp
     windows/VolumeLocks.cpp
     windows/VolumeSize.cpp

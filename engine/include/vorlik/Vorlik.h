@@ -32,14 +32,25 @@ enum {
     JOBMSG_BYTES_DONE = 2224,  /* const uint64_t*: bytes written so far */
     JOBMSG_BAD_SECTORS = 2225, /* const uint64_t*: unreadable source sectors */
     /* const VorlikWrittenData*: the bytes of one transfer, just written; sent
-     * only to a caller that answered JOBMSG_SOURCE with
-     * VORLIK_SEND_WRITTEN_DATA, so callers that do not ask see the messages
-     * above alone. Lets a caller hash what it copies without reading it. */
-    JOBMSG_WRITTEN_DATA = 2226
+     * only to a caller that asked for it in its answer to JOBMSG_SOURCE, so
+     * callers that do not ask see the messages above alone. Lets a caller
+     * hash what it copies without reading it. */
+    JOBMSG_WRITTEN_DATA = 2226,
+    /* const uint64_t*: the source's logical size, what a whole copy writes:
+     * the source's length, or the decompressed size a compressed image
+     * records (possibly a lower bound, as gzip's); 0 when not known. Sent
+     * once, after JOBMSG_SOURCE and before the destination is opened, only
+     * to a caller that asked with VORLIK_ASK_SOURCE_SIZE. */
+    JOBMSG_SOURCE_SIZE = 2227
 };
 
-/* The answer to JOBMSG_SOURCE that asks for JOBMSG_WRITTEN_DATA. */
+/* The answer to JOBMSG_SOURCE that asks for JOBMSG_WRITTEN_DATA alone. */
 #define VORLIK_SEND_WRITTEN_DATA 0x57444154
+/* An answer to JOBMSG_SOURCE that asks for any of the optional messages:
+ * VORLIK_ASK with the bits of those wanted. */
+#define VORLIK_ASK 0x564B0000
+#define VORLIK_ASK_WRITTEN_DATA 0x1
+#define VORLIK_ASK_SOURCE_SIZE 0x2
 
 typedef struct VorlikWrittenData {
     const void* data; /* valid only during the call */

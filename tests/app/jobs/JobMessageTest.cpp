@@ -49,7 +49,8 @@ TEST(JobMessage, EachCodeIsDecodedWithItsValue) {
 
     for (const auto& [code, kind] : {std::pair{JOBMSG_BYTES_DONE, Kind::BytesDone},
                                      {JOBMSG_TOTAL_BYTES, Kind::TotalBytes},
-                                     {JOBMSG_BAD_SECTORS, Kind::BadSectors}}) {
+                                     {JOBMSG_BAD_SECTORS, Kind::BadSectors},
+                                     {JOBMSG_SOURCE_SIZE, Kind::SourceSize}}) {
         const JobMessage count = Decode({static_cast<uintptr_t>(code), 5ull << 32});
         EXPECT_EQ(count.kind, kind) << code;
         EXPECT_EQ(count.count, 5ull << 32) << code;
@@ -96,6 +97,7 @@ struct SequenceCase {
     uint64_t total;
     uint64_t received;
     uint64_t badSectors;
+    uint64_t expected; // the source's logical size, as the engine reported it
     bool succeeded;
     friend void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -105,7 +107,7 @@ class JobMessageSequence : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(JobMessageSequence, GivesTheJobsOutcome) {
     const SequenceCase& c = GetParam();
     JobOutcome outcome;
-    outcome.Begin(4096, c.restore);
+    outcome.Begin(c.restore);
     for (const Sent& sent : c.sent)
         outcome.Note(Decode(sent));
     outcome.engineResult = c.engineResult;
@@ -115,14 +117,16 @@ TEST_P(JobMessageSequence, GivesTheJobsOutcome) {
     EXPECT_EQ(outcome.totalBytes, c.total);
     EXPECT_EQ(outcome.ReceivedBytes(), c.received);
     EXPECT_EQ(outcome.badSectors, c.badSectors);
+    EXPECT_EQ(outcome.expectedBytes, c.expected);
     EXPECT_EQ(outcome.Succeeded(), c.succeeded);
 }
 
-const std::vector<Sent> kWholeCopy = {
-    {JOBMSG_PROGRESS, 0},        {JOBMSG_SOURCE, 0, u"/dev/sdz"}, {JOBMSG_QUERY_ABORT},
-    {JOBMSG_WRITTEN_DATA, 2048}, {JOBMSG_PROGRESS, 50},           {JOBMSG_BYTES_DONE, 2048},
-    {JOBMSG_QUERY_ABORT},        {JOBMSG_WRITTEN_DATA, 2048},     {JOBMSG_TOTAL_BYTES, 4096},
-    {JOBMSG_BAD_SECTORS, 0},     {JOBMSG_PROGRESS, 100}};
+const std::vector<Sent> kWholeCopy = {{JOBMSG_PROGRESS, 0},        {JOBMSG_SOURCE, 0, u"/dev/sdz"},
+                                      {JOBMSG_SOURCE_SIZE, 4096},  {JOBMSG_QUERY_ABORT},
+                                      {JOBMSG_WRITTEN_DATA, 2048}, {JOBMSG_PROGRESS, 50},
+                                      {JOBMSG_BYTES_DONE, 2048},   {JOBMSG_QUERY_ABORT},
+                                      {JOBMSG_WRITTEN_DATA, 2048}, {JOBMSG_TOTAL_BYTES, 4096},
+                                      {JOBMSG_BAD_SECTORS, 0},     {JOBMSG_PROGRESS, 100}};
 
 const std::vector<Sent> kCannotOpenSource = {{JOBMSG_PROGRESS, 0},
                                              {JOBMSG_SOURCE, 0, u"/dev/sdz"},
@@ -133,13 +137,14 @@ const std::vector<Sent> kCannotOpenSource = {{JOBMSG_PROGRESS, 0},
                                              {JOBMSG_PROGRESS, 100}};
 
 // Stopped after 3072 bytes: the total is 0 by contract.
-const std::vector<Sent> kStopped = {{JOBMSG_PROGRESS, 0},      {JOBMSG_SOURCE, 0, u"/dev/sdz"},
-                                    {JOBMSG_PROGRESS, 25},     {JOBMSG_BYTES_DONE, 1024},
-                                    {JOBMSG_BYTES_DONE, 3072}, {JOBMSG_TOTAL_BYTES, 0},
-                                    {JOBMSG_BAD_SECTORS, 0},   {JOBMSG_PROGRESS, 100}};
+const std::vector<Sent> kStopped = {
+    {JOBMSG_PROGRESS, 0},    {JOBMSG_SOURCE, 0, u"/dev/sdz"}, {JOBMSG_SOURCE_SIZE, 8192},
+    {JOBMSG_PROGRESS, 25},   {JOBMSG_BYTES_DONE, 1024},       {JOBMSG_BYTES_DONE, 3072},
+    {JOBMSG_TOTAL_BYTES, 0}, {JOBMSG_BAD_SECTORS, 0},         {JOBMSG_PROGRESS, 100}};
 
 const std::vector<Sent> kDiskFull = {{JOBMSG_PROGRESS, 0},
                                      {JOBMSG_SOURCE, 0, u"x.img"},
+                                     {JOBMSG_SOURCE_SIZE, 4096},
                                      {JOBMSG_PROGRESS, 50},
                                      {JOBMSG_BYTES_DONE, 2048},
                                      {JOBMSG_LOG_TEXT, 0, u"Error 2: disk full"},
@@ -148,26 +153,38 @@ const std::vector<Sent> kDiskFull = {{JOBMSG_PROGRESS, 0},
                                      {JOBMSG_BAD_SECTORS, 0},
                                      {JOBMSG_PROGRESS, 100}};
 
-const std::vector<Sent> kFilledSectors = {{JOBMSG_PROGRESS, 0},
-                                          {JOBMSG_SOURCE, 0, u"/dev/sdz"},
-                                          {JOBMSG_TOTAL_BYTES, 4096},
-                                          {JOBMSG_BAD_SECTORS, 3},
-                                          {9999, 1},
-                                          {JOBMSG_PROGRESS, 100}};
+// The source ended early without a text (a pulled disk): only the size the
+// engine reported tells that the copy is short.
+const std::vector<Sent> kEndedEarly = {{JOBMSG_PROGRESS, 0},       {JOBMSG_SOURCE, 0, u"/dev/sdz"},
+                                       {JOBMSG_SOURCE_SIZE, 4096}, {JOBMSG_TOTAL_BYTES, 2048},
+                                       {JOBMSG_BAD_SECTORS, 0},    {JOBMSG_PROGRESS, 100}};
+
+// An image that records no decompressed size: the engine's result judges.
+const std::vector<Sent> kSizeUnknown = {{JOBMSG_PROGRESS, 0},    {JOBMSG_SOURCE, 0, u"x.img.zst"},
+                                        {JOBMSG_SOURCE_SIZE, 0}, {JOBMSG_TOTAL_BYTES, 2048},
+                                        {JOBMSG_BAD_SECTORS, 0}, {JOBMSG_PROGRESS, 100}};
+
+const std::vector<Sent> kFilledSectors = {
+    {JOBMSG_PROGRESS, 0},       {JOBMSG_SOURCE, 0, u"/dev/sdz"}, {JOBMSG_SOURCE_SIZE, 4096},
+    {JOBMSG_TOTAL_BYTES, 4096}, {JOBMSG_BAD_SECTORS, 3},         {9999, 1},
+    {JOBMSG_PROGRESS, 100}};
 
 INSTANTIATE_TEST_SUITE_P(
     AsTheEngineSendsThem, JobMessageSequence,
     ::testing::Values(
-        SequenceCase{"WholeCopy", kWholeCopy, 1, false, false, false, 4096, 4096, 0, true},
-        SequenceCase{"CannotOpenSource", kCannotOpenSource, 0, false, false, true, 0, 0, 0, false},
-        SequenceCase{"Stopped", kStopped, 1, true, false, false, 0, 3072, 0, true},
-        SequenceCase{"DiskFull", kDiskFull, 1, false, false, true, 2048, 2048, 0, false},
+        SequenceCase{"WholeCopy", kWholeCopy, 1, false, false, false, 4096, 4096, 0, 4096, true},
+        SequenceCase{"CannotOpenSource", kCannotOpenSource, 0, false, false, true, 0, 0, 0, 0,
+                     false},
+        SequenceCase{"Stopped", kStopped, 1, true, false, false, 0, 3072, 0, 8192, true},
+        SequenceCase{"DiskFull", kDiskFull, 1, false, false, true, 2048, 2048, 0, 4096, false},
+        SequenceCase{"EndedEarly", kEndedEarly, 1, false, false, false, 2048, 2048, 0, 4096, false},
+        SequenceCase{"SizeUnknown", kSizeUnknown, 1, false, true, false, 2048, 2048, 0, 0, true},
         // Filled sectors keep a clone's image and fail a restore; a code
         // the program does not know changes nothing.
         SequenceCase{"FilledSectorsOfAClone", kFilledSectors, 1, false, false, false, 4096, 4096, 3,
-                     true},
+                     4096, true},
         SequenceCase{"FilledSectorsOfARestore", kFilledSectors, 1, false, true, false, 4096, 4096,
-                     3, false}),
+                     3, 4096, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

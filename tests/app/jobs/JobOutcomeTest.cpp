@@ -23,11 +23,17 @@ struct VerdictCase {
 
 class JobVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
+// A count as the engine sends it: the parameter points at the value.
+void NoteCount(JobOutcome& outcome, uintptr_t code, uint64_t count) {
+    outcome.Note(DecodeJobMessage(code, reinterpret_cast<uintptr_t>(&count)));
+}
+
 // The outcome is built from real messages, as the engine sends them.
 TEST_P(JobVerdict, FollowsTheEngineReports) {
     const VerdictCase& c = GetParam();
     JobOutcome outcome;
-    outcome.Begin(c.expected);
+    outcome.Begin();
+    NoteCount(outcome, JOBMSG_SOURCE_SIZE, c.expected);
     if (c.failureText)
         outcome.Note(
             DecodeJobMessage(JOBMSG_LOG_TEXT, reinterpret_cast<uintptr_t>(u"Error 2: disk full")));
@@ -51,23 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"ShortWithoutText", 1, false, 2048, 4096, false, false},
                       VerdictCase{"ShortAfterAStop", 1, false, 2048, 4096, true, true},
                       VerdictCase{"UnknownSourceSizeNeverCounts", 1, false, 2048, 0, false, true},
-                      VerdictCase{"MoreThanTheHeaderShowed", 1, false, 8192, 4096, false, true}),
+                      VerdictCase{"MoreThanTheSourceSize", 1, false, 8192, 4096, false, true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(JobOutcome, BeginForgetsThePreviousJob) {
     JobOutcome outcome;
-    outcome.Begin(100);
+    outcome.Begin();
+    NoteCount(outcome, JOBMSG_SOURCE_SIZE, 100);
     outcome.Note(DecodeJobMessage(JOBMSG_LOG_TEXT, reinterpret_cast<uintptr_t>(u"Error")));
     const uint64_t total = 50;
     outcome.Note(DecodeJobMessage(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total)));
     outcome.engineResult = 1;
     outcome.stopRequested = true;
 
-    outcome.Begin(7);
+    outcome.Begin();
 
     EXPECT_FALSE(outcome.failureReported);
     EXPECT_EQ(outcome.totalBytes, 0u);
-    EXPECT_EQ(outcome.expectedBytes, 7u);
+    EXPECT_EQ(outcome.expectedBytes, 0u);
     EXPECT_EQ(outcome.engineResult, 0);
     EXPECT_FALSE(outcome.stopRequested);
 }
@@ -77,7 +84,8 @@ TEST(JobOutcome, BeginForgetsThePreviousJob) {
 TEST(JobOutcome, UnreadableSectorsFailOnlyWhereTheyCountAsFailure) {
     for (const bool restore : {false, true}) {
         JobOutcome outcome;
-        outcome.Begin(4096, restore);
+        outcome.Begin(restore);
+        NoteCount(outcome, JOBMSG_SOURCE_SIZE, 4096);
         const uint64_t total = 4096;
         const uint64_t badSectors = 2;
         outcome.Note(DecodeJobMessage(JOBMSG_TOTAL_BYTES, reinterpret_cast<uintptr_t>(&total)));
@@ -94,7 +102,8 @@ TEST(JobOutcome, UnreadableSectorsFailOnlyWhereTheyCountAsFailure) {
 // the last count the engine sent.
 TEST(JobOutcome, ReceivedBytesAfterAStopIsTheLastCount) {
     JobOutcome outcome;
-    outcome.Begin(8192);
+    outcome.Begin();
+    NoteCount(outcome, JOBMSG_SOURCE_SIZE, 8192);
     const uint64_t counts[] = {1024, 3072};
     for (const uint64_t& count : counts)
         outcome.Note(DecodeJobMessage(JOBMSG_BYTES_DONE, reinterpret_cast<uintptr_t>(&count)));
@@ -106,7 +115,8 @@ TEST(JobOutcome, ReceivedBytesAfterAStopIsTheLastCount) {
 
 TEST(JobOutcome, ProgressAndBadSectorsLeaveTheVerdictAlone) {
     JobOutcome outcome;
-    outcome.Begin(4096);
+    outcome.Begin();
+    NoteCount(outcome, JOBMSG_SOURCE_SIZE, 4096);
     const uint64_t total = 4096;
     const uint64_t doneSoFar = 1024;
     const uint64_t badSectors = 3;

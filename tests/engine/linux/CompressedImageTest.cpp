@@ -69,11 +69,14 @@ TEST_P(CompressedFormat, CloneIsReadByTheStandardTool) {
     const fs::path image = m_dir / ("clone.img" + std::string(GetParam().extension));
     JobRecorder job;
     job.AskForWrittenData();
+    job.AskForSourceSize();
 
     EXPECT_EQ(job.Run(fs::path(disk.Device()), image), 1);
 
     EXPECT_EQ(job.Count(JOBMSG_LOG_TEXT), 0u);
-    // The counts and the bytes handed to the caller are the disk's, not the file's.
+    // The sizes, the counts and the bytes handed to the caller are the
+    // disk's, not the file's.
+    EXPECT_EQ(job.Value(JOBMSG_SOURCE_SIZE), 8 * kMiB);
     EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), 8 * kMiB);
     EXPECT_EQ(job.written.size(), 8 * kMiB);
     EXPECT_TRUE(job.writtenInOrder);
@@ -86,10 +89,13 @@ TEST_P(CompressedFormat, ImageOfTheStandardToolRestoresByteForByte) {
     const fs::path data = MakeData("data", 8 * kMiB);
     LoopDisk disk(m_dir / "disk.img", 8 * kMiB, "");
     JobRecorder job;
+    job.AskForSourceSize();
 
     EXPECT_EQ(job.Run(Pack(GetParam(), data), fs::path(disk.Device())), 1);
 
     EXPECT_EQ(job.Count(JOBMSG_LOG_TEXT), 0u);
+    // The decompressed size the image records, before anything is written.
+    EXPECT_EQ(job.Value(JOBMSG_SOURCE_SIZE), 8 * kMiB);
     EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), 8 * kMiB);
     EXPECT_TRUE(SameContent(data, disk.BackingFile()));
     EXPECT_TRUE(CanOpenExclusively(disk.Device()));
@@ -138,6 +144,22 @@ TEST_F(CompressedImage, LargerThanTheDiskFailsAtTheDisksEnd) {
                   "Error 2: General error. Disk full while accessing " + disk.Device() + ".",
                   "The write to " + disk.Device() + " failed at byte offset 4194304."}));
     EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), 4 * kMiB);
+}
+
+// Packed from a pipe, a zstd image records no decompressed size: the engine
+// says it does not know rather than give the file's length.
+TEST_F(CompressedImage, AnImageWithoutARecordedSizeReportsNone) {
+    const fs::path data = MakeData("data", 2 * kMiB);
+    LoopDisk disk(m_dir / "disk.img", 4 * kMiB, "");
+    const fs::path image = m_dir / "piped.img.zst";
+    MustRun("cat " + Quote(data.string()) + " | zstd -c > " + Quote(image.string()));
+    JobRecorder job;
+    job.AskForSourceSize();
+
+    EXPECT_EQ(job.Run(image, fs::path(disk.Device())), 1);
+
+    EXPECT_EQ(job.Value(JOBMSG_SOURCE_SIZE), 0u);
+    EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), 2 * kMiB);
 }
 
 // A copy between two files copies bytes as they are, whatever the names.

@@ -109,6 +109,51 @@ TEST(FileCopyRecord, WrittenBytesComeOnlyToACallerThatAsks) {
     EXPECT_EQ(others, ExpectedCodes(3));
 }
 
+struct AskCase {
+    const char* name;
+    bool writtenData;
+    bool sourceSize;
+    friend void PrintTo(const AskCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FileCopyAsking : public ::testing::TestWithParam<AskCase> {};
+
+// The optional messages come only to a caller that asks, the source's
+// logical size once, right after the source message; the others are the
+// same as without asking.
+TEST_P(FileCopyAsking, SendsWhatWasAskedForBesidesTheUsualMessages) {
+    const AskCase& c = GetParam();
+    TempDir dir;
+    const uint64_t size = 3 * kTransfer + 7;
+    WritePatternFile(dir / "source.bin", size);
+    JobRecorder job;
+    if (c.writtenData)
+        job.AskForWrittenData();
+    if (c.sourceSize)
+        job.AskForSourceSize();
+
+    EXPECT_EQ(job.Run(dir / "source.bin", dir / "image.img"), 1);
+
+    std::vector<uintptr_t> expected = ExpectedCodes(3);
+    if (c.sourceSize)
+        expected.insert(expected.begin() + 2, JOBMSG_SOURCE_SIZE);
+    std::vector<uintptr_t> codes;
+    for (const uintptr_t code : job.Codes()) {
+        if (code != JOBMSG_WRITTEN_DATA)
+            codes.push_back(code);
+    }
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(job.Count(JOBMSG_WRITTEN_DATA), c.writtenData ? 4u : 0u);
+    EXPECT_EQ(job.Value(JOBMSG_SOURCE_SIZE), c.sourceSize ? size : UINT64_MAX); // MAX: none sent
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FileCopyAsking,
+                         ::testing::Values(AskCase{"Nothing", false, false},
+                                           AskCase{"WrittenData", true, false},
+                                           AskCase{"SourceSize", false, true},
+                                           AskCase{"Both", true, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST(FileCopyRecord, NullCallbackStillCopies) {
     TempDir dir;
     WritePatternFile(dir / "source.bin", 3 * kTransfer + 7);

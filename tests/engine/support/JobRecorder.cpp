@@ -10,7 +10,8 @@ bool IsText(uintptr_t code) {
 }
 
 bool IsCount(uintptr_t code) {
-    return code == JOBMSG_TOTAL_BYTES || code == JOBMSG_BYTES_DONE || code == JOBMSG_BAD_SECTORS;
+    return code == JOBMSG_TOTAL_BYTES || code == JOBMSG_BYTES_DONE || code == JOBMSG_BAD_SECTORS ||
+           code == JOBMSG_SOURCE_SIZE;
 }
 
 } // namespace
@@ -51,7 +52,15 @@ int32_t VORLIK_CALL JobRecorder::Callback(uintptr_t code, uintptr_t param, uintp
     else if (IsText(code))
         message.text = Narrow(reinterpret_cast<const char16_t*>(param));
     self->messages.push_back(message);
-    return code == JOBMSG_SOURCE && self->m_askForWrittenData ? VORLIK_SEND_WRITTEN_DATA : 0;
+    return code == JOBMSG_SOURCE ? self->SourceAnswer() : 0;
+}
+
+// Written data alone is asked for with the answer older callers give.
+int32_t JobRecorder::SourceAnswer() const {
+    if (!m_askForSourceSize)
+        return m_askForWrittenData ? VORLIK_SEND_WRITTEN_DATA : 0;
+    return static_cast<int32_t>(VORLIK_ASK | VORLIK_ASK_SOURCE_SIZE |
+                                (m_askForWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0));
 }
 
 int32_t JobRecorder::Run(const std::u16string& source, const std::u16string& destination,

@@ -29,6 +29,9 @@ class JobRecorder {
     // Answers the source message so that the job sends the bytes it writes;
     // they are kept in `written`, in the order they came.
     void AskForWrittenData() { m_askForWrittenData = true; }
+    // Answers the source message so that the job sends the source's
+    // logical size.
+    void AskForSourceSize() { m_askForSourceSize = true; }
 
     int32_t Run(const std::u16string& source, const std::u16string& destination,
                 const TOptionsStruct* options);
@@ -54,9 +57,11 @@ class JobRecorder {
     static int32_t VORLIK_CALL Callback(uintptr_t code, uintptr_t param, uintptr_t context);
 
   private:
+    int32_t SourceAnswer() const;
     size_t m_stopAt = 0;
     std::function<bool()> m_stopWhen;
     bool m_askForWrittenData = false;
+    bool m_askForSourceSize = false;
     bool m_stopping = false;
     size_t m_queries = 0;
 };
