@@ -28,6 +28,15 @@ std::vector<uintptr_t> ExpectedCodes(size_t reports) {
     return codes;
 }
 
+std::vector<uintptr_t> CodesBesidesWrittenData(const JobRecorder& job) {
+    std::vector<uintptr_t> codes;
+    for (const uintptr_t code : job.Codes()) {
+        if (code != JOBMSG_WRITTEN_DATA)
+            codes.push_back(code);
+    }
+    return codes;
+}
+
 struct CopyCase {
     const char* name;
     uint64_t size;
@@ -101,12 +110,7 @@ TEST(FileCopyRecord, WrittenBytesComeOnlyToACallerThatAsks) {
     EXPECT_EQ(asking.written, std::string(source.begin(), source.end()));
     EXPECT_TRUE(asking.writtenInOrder);
     EXPECT_EQ(asking.Count(JOBMSG_WRITTEN_DATA), 4u);
-    std::vector<uintptr_t> others;
-    for (const uintptr_t code : asking.Codes()) {
-        if (code != JOBMSG_WRITTEN_DATA)
-            others.push_back(code);
-    }
-    EXPECT_EQ(others, ExpectedCodes(3));
+    EXPECT_EQ(CodesBesidesWrittenData(asking), ExpectedCodes(3));
 }
 
 struct AskCase {
@@ -137,12 +141,7 @@ TEST_P(FileCopyAsking, SendsWhatWasAskedForBesidesTheUsualMessages) {
     std::vector<uintptr_t> expected = ExpectedCodes(3);
     if (c.sourceSize)
         expected.insert(expected.begin() + 2, JOBMSG_SOURCE_SIZE);
-    std::vector<uintptr_t> codes;
-    for (const uintptr_t code : job.Codes()) {
-        if (code != JOBMSG_WRITTEN_DATA)
-            codes.push_back(code);
-    }
-    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(CodesBesidesWrittenData(job), expected);
     EXPECT_EQ(job.Count(JOBMSG_WRITTEN_DATA), c.writtenData ? 4u : 0u);
     EXPECT_EQ(job.Value(JOBMSG_SOURCE_SIZE), c.sourceSize ? size : UINT64_MAX); // MAX: none sent
 }
