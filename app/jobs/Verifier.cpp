@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -179,8 +180,10 @@ ReadBack HashReadBack(const QString& destination, uint64_t length, const VerifyW
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(chunk.size, length - done));
         if (wanted == chunk.size && !chunk.failure.isEmpty())
             return {Failed(chunk.failure), {}};
+        // Beside the SHA-256, which alone takes about as long as the reads.
+        std::thread beside([&] { digest.Update(chunk.data, wanted); });
         sha256.Update(chunk.data, wanted);
-        digest.Update(chunk.data, wanted);
+        beside.join();
         done += wanted;
         moreInLast = wanted < chunk.size;
         failureInLast = moreInLast ? chunk.failure : QString();
