@@ -26,6 +26,10 @@ Kind KindOf(uintptr_t code) {
         return Kind::WrittenData;
     case JOBMSG_SOURCE_SIZE:
         return Kind::SourceSize;
+    case JOBMSG_RESCUE_SETUP:
+        return Kind::RescueSetup;
+    case JOBMSG_RESCUE_STATUS:
+        return Kind::RescueStatus;
     default:
         return Kind::Unknown;
     }
@@ -50,6 +54,12 @@ void ReadValue(JobMessage& message, uintptr_t param) {
     case Kind::WrittenData:
         message.written = *reinterpret_cast<const VorlikWrittenData*>(param);
         break;
+    case Kind::RescueSetup:
+        message.setup = reinterpret_cast<VorlikRescueSetup*>(param);
+        break;
+    case Kind::RescueStatus:
+        message.rescue = DecodeRescueStatus(*reinterpret_cast<const VorlikRescueStatus*>(param));
+        break;
     case Kind::StopQuery:
     case Kind::Unknown:
         break;
@@ -66,7 +76,8 @@ JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param) {
     return message;
 }
 
-int32_t SourceAnswer(bool sendWrittenData) {
+int32_t SourceAnswer(bool sendWrittenData, bool rescue) {
     return static_cast<int32_t>(VORLIK_ASK | VORLIK_ASK_SOURCE_SIZE |
-                                (sendWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0));
+                                (sendWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0) |
+                                (rescue ? VORLIK_ASK_RESCUE : 0));
 }

@@ -5,6 +5,7 @@
 // these.
 #pragma once
 
+#include "RescueStatus.h"
 #include "vorlik/Vorlik.h"
 
 #include <QString>
@@ -13,17 +14,19 @@
 
 struct JobMessage {
     enum class Kind {
-        Progress,    // percent
-        Source,      // text: the source path as the caller gave it
-        StopQuery,   // carries nothing; the answer says whether to stop
-        LogText,     // text: a failure, for the log
-        MessageBox,  // text: the same failure, for a message box
-        BytesDone,   // count: bytes written so far
-        TotalBytes,  // count: bytes written, at the end (0 after a stop)
-        BadSectors,  // count: unreadable source sectors, at the end
-        WrittenData, // written: the bytes of one transfer
-        SourceSize,  // count: what a whole copy writes; 0 when not known
-        Unknown      // a code this program does not know: ignored
+        Progress,     // percent
+        Source,       // text: the source path as the caller gave it
+        StopQuery,    // carries nothing; the answer says whether to stop
+        LogText,      // text: a failure, for the log
+        MessageBox,   // text: the same failure, for a message box
+        BytesDone,    // count: bytes written so far
+        TotalBytes,   // count: bytes written, at the end (0 after a stop)
+        BadSectors,   // count: unreadable source sectors, at the end
+        WrittenData,  // written: the bytes of one transfer
+        SourceSize,   // count: what a whole copy writes; 0 when not known
+        RescueSetup,  // setup: the caller fills it in, on the job's thread
+        RescueStatus, // rescue: where a rescue of a failing source stands
+        Unknown       // a code this program does not know: ignored
     };
 
     Kind kind = Kind::Unknown;
@@ -33,11 +36,15 @@ struct JobMessage {
     // Points into the engine's memory: valid only during the callback, so
     // it is used on the job's thread and never handed on.
     VorlikWrittenData written{};
+    // Points into the engine's memory, as `written` does.
+    VorlikRescueSetup* setup = nullptr;
+    ::RescueStatus rescue;
 };
 
 // A parameter that should point at a value but is 0 gives an empty value.
 JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param);
 
 // The answer to the source message: every front end asks for the source's
-// logical size, and for the bytes written when it hashes them.
-int32_t SourceAnswer(bool sendWrittenData);
+// logical size, for the bytes written when it hashes them, and for the
+// rescue messages when it rescues.
+int32_t SourceAnswer(bool sendWrittenData, bool rescue = false);

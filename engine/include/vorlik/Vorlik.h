@@ -41,7 +41,18 @@ enum {
      * records (possibly a lower bound, as gzip's); 0 when not known. Sent
      * once, after JOBMSG_SOURCE and before the destination is opened, only
      * to a caller that asked with VORLIK_ASK_SOURCE_SIZE. */
-    JOBMSG_SOURCE_SIZE = 2227
+    JOBMSG_SOURCE_SIZE = 2227,
+    /* VorlikRescueSetup*: the caller fills it in. Sent once, after
+     * JOBMSG_SOURCE_SIZE and before the destination is opened, only to a
+     * caller that asked with VORLIK_ASK_RESCUE, and only when the job can be
+     * a rescue: a raw source copied into a raw image file (not a disk, a
+     * volume or a compressed image). */
+    JOBMSG_RESCUE_SETUP = 2228,
+    /* const VorlikRescueStatus*: where a rescue stands. Sent to a caller
+     * that asked with VORLIK_ASK_RESCUE, about once a second while the job
+     * reads (also inside a slow bad area), at every change of phase, and
+     * once at the end, before JOBMSG_TOTAL_BYTES. */
+    JOBMSG_RESCUE_STATUS = 2229
 };
 
 /* The answer to JOBMSG_SOURCE that asks for JOBMSG_WRITTEN_DATA alone. */
@@ -51,12 +62,63 @@ enum {
 #define VORLIK_ASK 0x564B0000
 #define VORLIK_ASK_WRITTEN_DATA 0x1
 #define VORLIK_ASK_SOURCE_SIZE 0x2
+#define VORLIK_ASK_RESCUE 0x4
 
 typedef struct VorlikWrittenData {
     const void* data; /* valid only during the call */
     uint64_t offset;  /* where in the destination the bytes went */
     uint64_t size;
 } VorlikWrittenData;
+
+/* How a rescue reads a source that fails: every good area first, then the
+ * edges of each failed stretch (trimming), then what is left inside it
+ * (scraping), then, when asked, the bad sectors again (retrying). Its state
+ * is a map of the source in GNU ddrescue's mapfile format. */
+typedef struct VorlikRescueSetup {
+    /* The map file, kept beside the image; 0 for none (the map then lives
+     * only in memory). The caller's text, valid for the whole job. */
+    const VorlikChar* mapPath;
+    /* How many more times each bad sector is read after scraping. */
+    uint32_t retries;
+    /* 1: when the map file is there, continue from it: the image is kept
+     * as it is and finished areas are not read again. 0: start over. */
+    uint32_t resume;
+} VorlikRescueSetup;
+
+/* Phases of a rescue, in the order they run. */
+enum {
+    VORLIK_RESCUE_COPYING = 1,
+    VORLIK_RESCUE_TRIMMING = 2,
+    VORLIK_RESCUE_SCRAPING = 3,
+    VORLIK_RESCUE_RETRYING = 4,
+    VORLIK_RESCUE_FINISHED = 5
+};
+
+/* One stretch of the source and what is known of it; status is the map
+ * file's character: '?' not tried, '*' failed and not trimmed, '/' failed
+ * and not scraped, '-' bad sector, '+' finished. */
+typedef struct VorlikRescueBlock {
+    uint64_t pos;
+    uint64_t size;
+    uint32_t status;
+} VorlikRescueBlock;
+
+typedef struct VorlikRescueStatus {
+    uint32_t phase;            /* VORLIK_RESCUE_* */
+    uint32_t pass;             /* 1, 2, ... within the phase */
+    uint64_t position;         /* where the rescue reads now */
+    uint64_t size;             /* the source's length */
+    uint64_t rescued;          /* bytes finished ('+') */
+    uint64_t nonTried;         /* bytes not tried yet ('?') */
+    uint64_t nonTrimmed;       /* bytes failed, not trimmed ('*') */
+    uint64_t nonScraped;       /* bytes failed, not scraped ('/') */
+    uint64_t badBytes;         /* bytes in bad sectors ('-') */
+    uint64_t badAreas;         /* stretches of bad sectors */
+    uint64_t msSinceGoodRead;  /* since the last read that gave data */
+    uint64_t msLeft;           /* estimate of the time left; UINT64_MAX unknown */
+    const VorlikRescueBlock* blocks; /* the whole map, valid only during the call */
+    uint64_t blockCount;
+} VorlikRescueStatus;
 
 /* Runs one copy job described by a scrambled record. Returns 1 when at
  * least one byte reached the destination, else 0. */
