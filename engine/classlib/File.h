@@ -44,6 +44,8 @@ class CFile {
     // One read of up to `count` bytes at `offset`; false on a failed read.
     virtual bool ReadAt(void* buffer, size_t count, uint64_t offset, size_t& got);
 
+    // Where the next write goes, for a destination written out of order.
+    void SetWritePosition(uint64_t position) { m_writePosition = position; }
     // Bytes the destination has taken so far.
     uint64_t GetWritePosition() const { return m_writePosition; }
     bool IsOpen() const { return m_hFile != os::kInvalidHandle; }

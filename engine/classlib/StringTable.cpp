@@ -28,6 +28,14 @@ const std::map<unsigned, std::u16string_view>& Table() {
         {35, u"The image file %s is %s-compressed, and this build of the engine cannot read or "
              u"write that format."},
         {36, u"Compressing into or decompressing from the image file %s failed: %s."},
+        {37, u"The rescue map %s cannot be read: %s."},
+        {38, u"The rescue map %s is of a source of %s bytes, not of %s with %s bytes; nothing "
+             u"was overwritten."},
+        {39, u"The image file %s cannot be continued from its rescue map %s: %s; nothing was "
+             u"overwritten."},
+        {40, u"The rescue map %s could not be written: %s."},
+        {41, u"it is not there"},
+        {42, u"it is shorter than its map says it holds"},
         {61472, u"No error message is available."},
         {61856, u"No error occurred."},
         {61857, u"An unknown error occurred while accessing %1."},

@@ -24,6 +24,12 @@ enum StringId : unsigned {
     kTextImageDamaged = 34,
     kTextImageFormatMissing = 35,
     kTextImageCodecFailed = 36,
+    kTextMapUnreadable = 37,
+    kTextMapOfOtherSource = 38,
+    kTextImageNotContinuable = 39,
+    kTextMapNotWritten = 40,
+    kTextImageMissing = 41,
+    kTextImageShorterThanMap = 42,
     kTextNoErrorMessage = 61472,
     kTextFileCauseFirst = 61856, // one text per file failure cause, 0 to 14
     kTextOutOfMemory = 61871,

@@ -152,9 +152,10 @@ bool IsFolder(int fd) {
 
 Handle Open(const std::u16string& path, OpenMode mode, int& error) {
     const std::string name = ToUtf8(path);
-    const int fd = mode == OpenMode::ReadSource    ? OpenRetrying(name, O_RDONLY)
-                   : mode == OpenMode::WriteDevice ? OpenRetrying(name, O_WRONLY)
-                                                   : OpenDestinationFile(name);
+    const int fd = mode == OpenMode::ReadSource      ? OpenRetrying(name, O_RDONLY)
+                   : mode == OpenMode::WriteDevice   ? OpenRetrying(name, O_WRONLY)
+                   : mode == OpenMode::ContinueImage ? OpenRetrying(name, O_WRONLY)
+                                                     : OpenDestinationFile(name);
     if (fd < 0) {
         error = errno;
         return kInvalidHandle;
@@ -164,9 +165,14 @@ Handle Open(const std::u16string& path, OpenMode mode, int& error) {
         error = EISDIR;
         return kInvalidHandle;
     }
-    const bool shared = mode == OpenMode::ReadSource       ? ShareAs(fd, LOCK_SH)
-                        : mode == OpenMode::CreateForWrite ? ShareAs(fd, LOCK_EX)
-                                                           : true;
+    if (mode == OpenMode::ContinueImage && !IsRegularFile(fd)) {
+        ::close(fd);
+        error = EINVAL;
+        return kInvalidHandle;
+    }
+    const bool shared = mode == OpenMode::ReadSource    ? ShareAs(fd, LOCK_SH)
+                        : mode == OpenMode::WriteDevice ? true
+                                                        : ShareAs(fd, LOCK_EX);
     // Emptied only once nobody else has it open as a source.
     if (!shared || (mode == OpenMode::CreateForWrite && !EmptyIfRegular(fd))) {
         error = shared ? errno : EBUSY;
@@ -174,6 +180,11 @@ Handle Open(const std::u16string& path, OpenMode mode, int& error) {
         return kInvalidHandle;
     }
     return fd;
+}
+
+bool IsRegularFile(Handle h) {
+    struct stat st {};
+    return ::fstat(static_cast<int>(h), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool ReadAt(Handle h, void* buffer, size_t count, uint64_t offset, size_t& got, int& error) {

@@ -6,6 +6,7 @@ set(VORLIK_OS_SOURCES
     linux/DiskNumbers.cpp
     linux/FailingMedia.cpp
     linux/Files.cpp
+    linux/MapFiles.cpp
     linux/ZeroAreas.cpp
     linux/PageCache.cpp
     linux/PartitionSync.cpp

@@ -15,9 +15,10 @@ using Handle = intptr_t;                     // file descriptor or HANDLE
 inline constexpr Handle kInvalidHandle = -1; // what a failed open yields
 
 enum class OpenMode {
-    ReadSource,    // read; others may read and write; must exist
-    WriteDevice,   // write; others may read and write; must exist
-    CreateForWrite // write; no sharing; created, an existing file emptied
+    ReadSource,     // read; others may read and write; must exist
+    WriteDevice,    // write; others may read and write; must exist
+    CreateForWrite, // write; no sharing; created, an existing file emptied
+    ContinueImage   // write; no sharing; an existing regular file, kept as it is
 };
 
 // Failure causes of the file class, in the order of CFileException.
@@ -67,6 +68,20 @@ bool ZeroRange(Handle h, uint64_t offset, uint64_t length);
 bool Length(Handle h, uint64_t& length, int& error);
 // The absolute form of a path, as recorded when a file is opened.
 std::u16string FullPath(const std::u16string& path);
+// A plain file, which can be written at any offset (not a pipe or device).
+bool IsRegularFile(Handle h);
+
+// Rescue maps: small text files beside the image. ReadWholeFile is false
+// with ENOENT or ERROR_FILE_NOT_FOUND's number when the file is not there.
+bool ReadWholeFile(const std::u16string& path, std::string& content, int& error);
+// Replaces the file's content so that a crash or power cut leaves either
+// the old file or the new one whole: a temporary file beside it, flushed,
+// then renamed over it.
+bool ReplaceFileContent(const std::u16string& path, const std::string& content, int& error);
+// True also when there was no such file.
+bool RemoveFile(const std::u16string& path, int& error);
+bool IsFileMissingError(int error);
+
 // True when the OS refuses the path for its length before opening anything.
 bool IsPathTooLong(const std::u16string& fullPath);
 // Where a path's last component begins: after the last of these characters.

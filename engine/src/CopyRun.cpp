@@ -7,8 +7,10 @@
 #include "KestrumException.h"
 #include "RawSink.h"
 #include "RawSource.h"
+#include "RescueFailure.h"
 #include "classlib/Utf16.h"
 
+#include <algorithm>
 #include <new>
 
 namespace vorlik {
@@ -36,20 +38,27 @@ int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destina
         destinationOpened = CodingAvailable(source, destination);
         if (destinationOpened) {
             ReportSourceSize();
-            destinationOpened = OpenDestination(destination);
+            destinationOpened = PrepareRescue() && OpenDestination(destination) &&
+                                (!m_continuing || ContinuesRescue());
         }
         if (destinationOpened && PrepareTarget(destination)) {
             m_cacheWindow.Attach(m_source, m_destination);
-            AttachImageEnds();
-            CopyLoop();
+            if (m_rescue) {
+                CopyOrRescue();
+            } else {
+                AttachImageEnds();
+                CopyLoop();
+            }
             m_copied = true;
         }
     });
     if (!destinationOpened) {
         m_source.Abort();
+        m_destination.Abort();
         return Finish();
     }
     CleanUp();
+    EndRescue();
     return Finish();
 }
 
@@ -61,6 +70,7 @@ void CopyRun::TakeAsks(int32_t answer) {
     m_sendWrittenData =
         asks == VORLIK_SEND_WRITTEN_DATA || (tagged && (asks & VORLIK_ASK_WRITTEN_DATA) != 0);
     m_sendSourceSize = tagged && (asks & VORLIK_ASK_SOURCE_SIZE) != 0;
+    m_askRescue = tagged && (asks & VORLIK_ASK_RESCUE) != 0;
 }
 
 bool CopyRun::OpenSource(const std::u16string& source) {
@@ -110,6 +120,112 @@ bool CopyRun::CodingAvailable(const std::u16string& source, const std::u16string
     return false;
 }
 
+// A raw source with a known length, copied into an image file, is
+// rescued; a compressed image cannot be written out of order, and a disk
+// or volume is written in one pass. A map that cannot be used refuses the
+// job before the image is opened.
+bool CopyRun::PrepareRescue() {
+    const bool rawFile = m_coding.way == ImageCoding::Way::AsIs && !m_isPhysical && !m_isVolume;
+    const bool seekable =
+        os::IsBlockDevice(m_source.GetHandle()) || os::IsRegularFile(m_source.GetHandle());
+    if (!rawFile || !seekable || m_source.GetDataEnd() == 0)
+        return true;
+    m_rescue = std::make_unique<RescueCopy>(m_channel, m_source, m_destination, m_cacheWindow,
+                                            m_options.btReplaceData, AskRescueSetup());
+    try {
+        m_continuing = m_rescue->LoadMap(m_source.GetDataEnd());
+    } catch (const CException& failure) {
+        ReportFailure(FormatFileError(failure, kTextCannotCreateDestination));
+        return false;
+    }
+    return true;
+}
+
+RescueCopy::Setup CopyRun::AskRescueSetup() const {
+    RescueCopy::Setup setup;
+    setup.sendWrittenData = m_sendWrittenData;
+    if (!m_askRescue)
+        return setup;
+    setup.sendStatus = true;
+    VorlikRescueSetup asked{};
+    m_channel.Send(JOBMSG_RESCUE_SETUP, &asked);
+    if (asked.mapPath)
+        setup.mapPath = asked.mapPath;
+    setup.retries = asked.retries;
+    setup.resume = asked.resume != 0;
+    return setup;
+}
+
+// An image continued from its map is opened as it is; one that is not
+// there cannot be continued.
+bool CopyRun::OpenToContinue(const std::u16string& destination) {
+    if (m_destination.Open(destination, os::OpenMode::ContinueImage, &m_failure))
+        return true;
+    if (m_failure.m_cause == os::FileCause::FileNotFound) {
+        ReportFailure(FormatFileError(
+            CRescueFailure::ImageNotContinuable(os::FullPath(destination), m_rescue->MapPath(),
+                                                LoadEngineString(kTextImageMissing)),
+            kTextCannotCreateDestination));
+    } else {
+        ReportFailure(FormatFileError(m_failure, kTextCannotCreateDestination));
+    }
+    return false;
+}
+
+bool CopyRun::ContinuesRescue() {
+    try {
+        m_rescue->PrepareImage();
+        return true;
+    } catch (const CException& failure) {
+        ReportFailure(FormatFileError(failure, kTextCannotCreateDestination));
+        return false;
+    }
+}
+
+// A source that reads well is copied in one plain pass, as any copy is;
+// the rescue's passes take over at its first failing read, or go on from
+// the map of an earlier run.
+void CopyRun::CopyOrRescue() {
+    m_rescue->Start(m_buffer, m_bufferSize);
+    if (m_continuing) {
+        RunRescue();
+        return;
+    }
+    m_source.SetStopAtFailure(true);
+    AttachImageEnds();
+    CopyLoop();
+    if (m_source.GetFailureAt() == UINT64_MAX) {
+        m_rescue->PlainPassDone();
+        return;
+    }
+    m_rescue->TakeOver(m_destination.GetWritePosition(), m_source.GetFailureAt(),
+                       m_source.FailedSectorOnly());
+    RunRescue();
+}
+
+void CopyRun::RunRescue() {
+    m_writesAsRead = false;
+    Writing([&] { m_rescue->Run(); }, false);
+}
+
+// After the image is flushed: the map is kept or removed, and the caller
+// hears the rescue's last status. A map that cannot be kept is reported
+// even after another failure, since a later run depends on it.
+void CopyRun::EndRescue() {
+    if (!m_rescue)
+        return;
+    try {
+        m_rescue->KeepOrRemoveMap(m_failureReported || m_writeFailed);
+    } catch (const CException& failure) {
+        const std::u16string text = FormatFileError(failure, kTextGeneralError);
+        if (m_failureReported)
+            m_channel.Send(JOBMSG_LOG_TEXT, text.c_str());
+        else
+            ReportFailure(text);
+    }
+    m_rescue->SendLastStatus();
+}
+
 // A destination that is the source under another name, or a disk and one
 // of its own volumes, is refused as the system refuses a file that is open
 // as the source: nothing is opened for writing.
@@ -126,10 +242,16 @@ bool CopyRun::OpenDestination(const std::u16string& destination) {
         if (StopRequested())
             throw CKestrumException();
     });
+    if (m_continuing)
+        return OpenToContinue(destination);
     const auto mode =
         m_isPhysical || m_isVolume ? os::OpenMode::WriteDevice : os::OpenMode::CreateForWrite;
-    if (m_destination.Open(destination, mode, &m_failure))
+    if (m_destination.Open(destination, mode, &m_failure)) {
+        // A pipe or a character device takes its bytes in order only.
+        if (m_rescue && !os::IsRegularFile(m_destination.GetHandle()))
+            m_rescue.reset();
         return true;
+    }
     ReportFailure(FormatFileError(m_failure, kTextCannotCreateDestination));
     return false;
 }
@@ -181,6 +303,8 @@ void CopyRun::CopyLoop() {
         const size_t n = m_imageSource->Read(m_buffer, m_bufferSize);
         if (n > 0)
             WriteTransfer(n);
+        if (m_rescue)
+            m_rescue->Copied(m_source.GetPosition());
         if (n < m_bufferSize) {
             m_imageSource->ConfirmEnd();
             return;
@@ -246,7 +370,7 @@ void CopyRun::ReportProgress() {
 void CopyRun::CleanUp() {
     // Only an image that took the whole source gets its stream's end; a
     // stopped or failed one must not decompress as if it were complete.
-    if (m_copied)
+    if (m_copied && m_imageSink)
         Guarded([&] { Writing([&] { m_imageSink->Complete(); }, false); });
     // A codec's threads and memory go at once, before the target is released.
     Guarded([&] {
@@ -260,6 +384,11 @@ void CopyRun::CleanUp() {
     } else if (m_isVolume && m_targetLocked) {
         Guarded([&] { os::UnlockVolume(m_targetLock); });
     }
+    // Holes left at the end of an image written out of order must not cut
+    // it short: it ends where its furthest bytes end.
+    if (m_rescue && m_rescue->Rescuing())
+        m_destination.SetWritePosition(
+            std::max(m_destination.GetWritePosition(), m_rescue->ImageEnd()));
     if (m_isPhysical && m_destination.IsOpen())
         Guarded([&] { os::UpdateDiskProperties(m_destination.GetHandle()); });
     Guarded([&] { Writing([&] { m_destination.EndAtWritePosition(); }, false); });
@@ -304,6 +433,10 @@ void CopyRun::ReportWriteFailure() {
 int32_t CopyRun::Finish() {
     if (m_writeFailed)
         ReportWriteFailure();
+    if (m_rescue && m_rescue->Rescuing()) {
+        m_bytesWritten = m_rescue->BytesDone();
+        m_bytesDoneSent = m_rescue->BytesDoneSent();
+    }
     // The total of a stopped job is 0 by contract; the count of a job that
     // ends early says what the destination actually received.
     if (m_stopped && m_writesAsRead)
@@ -312,7 +445,7 @@ int32_t CopyRun::Finish() {
         m_channel.Send(JOBMSG_BYTES_DONE, &m_bytesWritten);
     if (m_stopped)
         m_bytesWritten = 0;
-    m_badSectors = m_source.GetBadSectors();
+    m_badSectors = m_rescue ? m_rescue->BadSectors() : m_source.GetBadSectors();
     const uint8_t done = 100;
     m_channel.Send(JOBMSG_TOTAL_BYTES, &m_bytesWritten);
     m_channel.Send(JOBMSG_BAD_SECTORS, &m_badSectors);

@@ -8,6 +8,7 @@
 #include "ImageSink.h"
 #include "ImageSource.h"
 #include "Options.h"
+#include "RescueCopy.h"
 #include "classlib/File.h"
 #include "platform/Storage.h"
 
@@ -30,7 +31,14 @@ class CopyRun {
     void TakeAsks(int32_t answer);
     bool OpenSource(const std::u16string& source);
     bool CodingAvailable(const std::u16string& source, const std::u16string& destination);
+    bool PrepareRescue();
+    RescueCopy::Setup AskRescueSetup() const;
     bool OpenDestination(const std::u16string& destination);
+    bool OpenToContinue(const std::u16string& destination);
+    bool ContinuesRescue();
+    void CopyOrRescue();
+    void RunRescue();
+    void EndRescue();
     bool PrepareTarget(const std::u16string& destination);
     void MeasureSource();
     void ReportSourceSize();
@@ -74,6 +82,11 @@ class CopyRun {
     bool m_failureReported = false;
     bool m_sendWrittenData = false; // the caller asked for the bytes it gets
     bool m_sendSourceSize = false;  // the caller asked for the source's logical size
+    bool m_askRescue = false;       // the caller asked for the rescue messages
+    // A raw copy of a disk, volume or file into an image file reads good
+    // areas first and keeps a map of what it read.
+    std::unique_ptr<RescueCopy> m_rescue;
+    bool m_continuing = false; // the rescue goes on from a map
     uint64_t m_bytesWritten = 0;
     uint64_t m_bytesDoneSent = 0;
     // Where writing failed: immediately, or in writeback after the offset.

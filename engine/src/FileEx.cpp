@@ -28,6 +28,7 @@ bool CFileEx::Open(const std::u16string& path, os::OpenMode mode, CFileException
     m_readEnd = 0;
     m_goodSector = UINT64_MAX;
     m_unreadableRun = 0;
+    m_failureAt = UINT64_MAX;
     if (!CFile::Open(path, mode, error))
         return false;
     int ignored = 0;
@@ -130,6 +131,12 @@ size_t CFileEx::Read(void* buffer, size_t count) {
         }
         AskStop();
         CheckPresence();
+        if (m_stopAtFailure) {
+            m_failedOnce = true;
+            m_failureAt = pos;
+            m_failedSectorOnly = attempt.count <= RestOfSector(pos);
+            break;
+        }
         if (attempt.count > RestOfSector(pos)) {
             // A disk's first failure was a cached read: go on in pieces past
             // the cache, and narrow only the piece that fails.
@@ -151,6 +158,21 @@ size_t CFileEx::Read(void* buffer, size_t count) {
     const auto total = static_cast<size_t>(pos - start);
     m_position += total;
     return total;
+}
+
+bool CFileEx::ReadSpan(void* buffer, size_t count, uint64_t offset, bool uncached, size_t& got) {
+    got = 0;
+    if (ReadOnce(buffer, {count, uncached}, offset, got)) {
+        if (got > 0)
+            Readable(offset, got);
+        else
+            CheckEarlyEnd(offset);
+        return true;
+    }
+    m_failedOnce = true;
+    AskStop();
+    CheckPresence();
+    return false;
 }
 
 bool CFileEx::ReadOnce(void* buffer, Attempt attempt, uint64_t offset, size_t& got) {
@@ -213,6 +235,12 @@ void CFileEx::ProbeIfLongUnreadable() {
         return;
     m_probeStep = std::min(m_probeStep * 2, kLastProbeStep);
     m_nextProbe = m_unreadableRun + m_probeStep;
+    ProbePresence();
+}
+
+void CFileEx::ProbePresence() {
+    if (m_goodSector == UINT64_MAX)
+        return;
     std::vector<unsigned char> sector(m_sectorSize);
     size_t got = 0;
     const bool ok = ReadOnce(sector.data(), {sector.size(), true}, m_goodSector, got);

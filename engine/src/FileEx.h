@@ -33,9 +33,29 @@ class CFileEx : public CFile {
     // signal when the stop question says stop, and CSourceFailure when the
     // source went away or shrank.
     size_t Read(void* buffer, size_t count);
+    // One read for a rescue, which narrows failures itself: up to `count`
+    // bytes at `offset`, past the cache when `uncached` (where the system
+    // offers it). False when the read failed; raises the abort signal when
+    // the stop question says stop, and CSourceFailure when the source went
+    // away or shrank.
+    bool ReadSpan(void* buffer, size_t count, uint64_t offset, bool uncached, size_t& got);
+    // Reads a sector that read well before; raises CSourceFailure when it
+    // fails now, as a source that is gone does. Nothing to do before any
+    // sector has read well.
+    void ProbePresence();
     // One read, past the cache while a narrowing read asks for it.
     bool ReadAt(void* buffer, size_t count, uint64_t offset, size_t& got) override;
     bool IsPhysicalDrive() const;
+    // A reader that hands its failures over (to a rescue): Read stops at
+    // the first read that fails instead of narrowing it and filling.
+    void SetStopAtFailure(bool stop) { m_stopAtFailure = stop; }
+    // Where Read stopped at a failing read; UINT64_MAX when it did not.
+    uint64_t GetFailureAt() const { return m_failureAt; }
+    // The read that failed there was of that one sector alone.
+    bool FailedSectorOnly() const { return m_failedSectorOnly; }
+    // Where the source's bytes end, as measured when it was opened; 0 when
+    // unknown.
+    uint64_t GetDataEnd() const { return m_dataEnd; }
     // The unit in which unreadable data is filled and counted.
     uint32_t GetSectorSize() const { return m_sectorSize; }
 
@@ -75,6 +95,9 @@ class CFileEx : public CFile {
     uint64_t m_dataEnd = 0; // where the source's bytes end; 0 when unknown
     uint32_t m_sectorSize = 512;
     bool m_isDevice = false;
+    bool m_stopAtFailure = false;
+    uint64_t m_failureAt = UINT64_MAX;
+    bool m_failedSectorOnly = false;
     uint8_t m_replaceData = 0;
     uint64_t m_badSectors = 0;
     uint64_t m_lastBadSector = UINT64_MAX;

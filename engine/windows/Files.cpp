@@ -28,6 +28,8 @@ CreateArguments ArgumentsFor(OpenMode mode) {
         return {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING};
     case OpenMode::WriteDevice:
         return {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING};
+    case OpenMode::ContinueImage:
+        return {GENERIC_WRITE, 0, OPEN_EXISTING};
     case OpenMode::CreateForWrite:
         break;
     }

@@ -4,6 +4,7 @@ set(VORLIK_OS_SOURCES
     windows/DeviceControl.cpp
     windows/FailingMedia.cpp
     windows/Files.cpp
+    windows/MapFiles.cpp
     windows/PageCache.cpp
     windows/PathKinds.cpp
     windows/RecordedImageSize.cpp

@@ -1,7 +1,8 @@
 // A source whose reads fail for real, served by a FUSE file system: the
 // image keeps the source's length, every readable byte in place, and the
 // unreadable sectors filled and counted, at about one failing read each.
-// A stop inside an unreadable area is honoured before the next failing read.
+// A stop inside an unreadable area is honoured before the next failing read,
+// with the readable data beyond the area already copied.
 #include "FaultyFile.h"
 #include "JobRecorder.h"
 #include "TempDir.h"
@@ -55,11 +56,13 @@ TEST_P(UnreadableFuseSource, ImageHasTheSourceLengthWithBadSectorsFilled) {
     EXPECT_EQ(job.Value(JOBMSG_BAD_SECTORS), c.badSectors);
     EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), c.size);
     EXPECT_EQ(job.Count(JOBMSG_LOG_TEXT), 0u);
-    // One failing read per unreadable sector, and at most one more per
-    // stretch to find where it begins.
+    // One failing read per unreadable sector. Beyond that, each stretch is
+    // met once where the first pass skips over it and once more where
+    // trimming finds its first sector, and what the skip left is read
+    // again in 64 KiB pieces (128 sectors).
     const uint64_t failedReads = source.FailedReads();
     EXPECT_GE(failedReads, c.badSectors);
-    EXPECT_LE(failedReads, c.badSectors + c.unreadable.size());
+    EXPECT_LE(failedReads, c.badSectors + 2 * c.unreadable.size() + c.badSectors / 128);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,8 +133,13 @@ TEST(UnreadableFuseStop, InsideAnUnreadableAreaEndsBeforeTheNextFailingRead) {
     EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), 0u);
     EXPECT_EQ(job.messages.back().value, 100u);
     EXPECT_EQ(job.Count(JOBMSG_LOG_TEXT), 0u);
-    // Stopped while reading the transfer that holds the area's start.
-    EXPECT_EQ(job.Count(JOBMSG_BYTES_DONE), 2u);
+    // Good areas first: the readable data after the area was in the image
+    // before the area's sectors were read one by one.
+    EXPECT_GE(job.Value(JOBMSG_BYTES_DONE), 4 * kTransfer);
+    const auto image = ReadFileBytes(dir / "image.img");
+    ASSERT_EQ(image.size(), 16 * kTransfer);
+    for (uint64_t i = 14 * kTransfer; i < 16 * kTransfer; ++i)
+        ASSERT_EQ(image[i], PatternByte(i)) << "at " << i;
 }
 
 } // namespace
