@@ -109,6 +109,11 @@ class Rescue {
     uint64_t m_unreadableRun = 0;
     uint64_t m_nextProbe = 0;
     uint64_t m_probeStep = 0;
+    // Failing reads in a row, and at how many to probe next: sector by
+    // sector, a dead source would otherwise be read as bad sectors for long.
+    uint64_t m_failuresInRow = 0;
+    uint64_t m_nextProbeFailures = 0;
+    uint64_t m_probeFailureStep = 0;
 };
 
 } // namespace vorlik

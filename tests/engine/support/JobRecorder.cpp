@@ -40,7 +40,18 @@ int32_t VORLIK_CALL JobRecorder::Callback(uintptr_t code, uintptr_t param, uintp
                            (self->m_stopWhen && self->m_stopWhen());
         return self->m_stopping ? 1 : 0;
     }
-    if (code == JOBMSG_WRITTEN_DATA) {
+    if (code == JOBMSG_RESCUE_SETUP) {
+        auto& setup = *reinterpret_cast<VorlikRescueSetup*>(param);
+        setup.mapPath = self->m_mapPath.empty() ? nullptr : self->m_mapPath.c_str();
+        setup.retries = self->m_retries;
+        setup.resume = self->m_resume ? 1 : 0;
+        ++self->rescueSetups;
+    } else if (code == JOBMSG_RESCUE_STATUS) {
+        const auto& status = *reinterpret_cast<const VorlikRescueStatus*>(param);
+        RescueRecord record{status, {status.blocks, status.blocks + status.blockCount}};
+        record.status.blocks = nullptr;
+        self->rescueStatuses.push_back(std::move(record));
+    } else if (code == JOBMSG_WRITTEN_DATA) {
         const auto& piece = *reinterpret_cast<const VorlikWrittenData*>(param);
         self->writtenInOrder = self->writtenInOrder && piece.offset == self->written.size();
         self->written.append(static_cast<const char*>(piece.data), piece.size);
@@ -57,10 +68,18 @@ int32_t VORLIK_CALL JobRecorder::Callback(uintptr_t code, uintptr_t param, uintp
 
 // Written data alone is asked for with the answer older callers give.
 int32_t JobRecorder::SourceAnswer() const {
-    if (!m_askForSourceSize)
+    if (!m_askForSourceSize && !m_askForRescue)
         return m_askForWrittenData ? VORLIK_SEND_WRITTEN_DATA : 0;
-    return static_cast<int32_t>(VORLIK_ASK | VORLIK_ASK_SOURCE_SIZE |
-                                (m_askForWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0));
+    return static_cast<int32_t>(VORLIK_ASK | (m_askForSourceSize ? VORLIK_ASK_SOURCE_SIZE : 0) |
+                                (m_askForWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0) |
+                                (m_askForRescue ? VORLIK_ASK_RESCUE : 0));
+}
+
+void JobRecorder::AskForRescue(const std::filesystem::path& map, uint32_t retries, bool resume) {
+    m_askForRescue = true;
+    m_mapPath = map.empty() ? std::u16string() : Wide(map);
+    m_retries = retries;
+    m_resume = resume;
 }
 
 int32_t JobRecorder::Run(const std::u16string& source, const std::u16string& destination,

@@ -33,6 +33,11 @@ class JobRecorder {
     // logical size.
     void AskForSourceSize() { m_askForSourceSize = true; }
 
+    // Answers the source message so that the job sends the rescue's
+    // messages, and its setup message with this map file, retry count and
+    // choice to continue from the map.
+    void AskForRescue(const std::filesystem::path& map, uint32_t retries = 0, bool resume = true);
+
     int32_t Run(const std::u16string& source, const std::u16string& destination,
                 const TOptionsStruct* options);
     int32_t Run(const std::filesystem::path& source, const std::filesystem::path& destination,
@@ -51,6 +56,13 @@ class JobRecorder {
 
     std::vector<JobMessage> messages;
     std::vector<uintptr_t> callbackContexts;
+    // Every rescue status the job sent, blocks copied.
+    struct RescueRecord {
+        VorlikRescueStatus status{}; // blocks pointer cleared
+        std::vector<VorlikRescueBlock> blocks;
+    };
+    std::vector<RescueRecord> rescueStatuses;
+    size_t rescueSetups = 0;
     std::string written;
     bool writtenInOrder = true; // every piece came at the offset where the last ended
 
@@ -62,6 +74,10 @@ class JobRecorder {
     std::function<bool()> m_stopWhen;
     bool m_askForWrittenData = false;
     bool m_askForSourceSize = false;
+    bool m_askForRescue = false;
+    std::u16string m_mapPath;
+    uint32_t m_retries = 0;
+    bool m_resume = true;
     bool m_stopping = false;
     size_t m_queries = 0;
 };

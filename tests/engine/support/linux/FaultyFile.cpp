@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +29,8 @@ std::string FuseUnavailable() {
 
 FaultyFile::FaultyFile(const fs::path& mountPoint, uint64_t size,
                        const std::vector<Stretch>& unreadable,
-                       std::chrono::microseconds failingReadDelay)
+                       std::chrono::microseconds failingReadDelay,
+                       std::chrono::microseconds dieAfter)
     : m_mountPoint(mountPoint) {
     fs::create_directories(m_mountPoint);
     std::string bad;
@@ -39,6 +41,7 @@ FaultyFile::FaultyFile(const fs::path& mountPoint, uint64_t size,
         ::setenv("FAULTY_SIZE", std::to_string(size).c_str(), 1);
         ::setenv("FAULTY_BAD", bad.c_str(), 1);
         ::setenv("FAULTY_DELAY_US", std::to_string(failingReadDelay.count()).c_str(), 1);
+        ::setenv("FAULTY_DIE_AFTER_US", std::to_string(dieAfter.count()).c_str(), 1);
         ::execl(FAULTY_FS_PROGRAM, FAULTY_FS_PROGRAM, m_mountPoint.c_str(), "-f", nullptr);
         ::_exit(127);
     }
@@ -89,6 +92,20 @@ void FaultyFile::Kill() {
 void FaultyFile::FailEveryRead() {
     if (m_pid > 0)
         ::kill(m_pid, SIGUSR1);
+}
+
+void FaultyFile::StartDying() {
+    if (m_pid > 0)
+        ::kill(m_pid, SIGUSR2);
+}
+
+std::vector<uint8_t> FaultyFile::ReadCounts() const {
+    std::ifstream file(m_mountPoint / "read_counts", std::ios::binary);
+    std::vector<uint8_t> counts((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+    if (!file.eof() && file.fail())
+        throw std::runtime_error("cannot read the read counts of " + m_mountPoint.string());
+    return counts;
 }
 
 // Lazily: a program that was stuck in the file system may still hold a

@@ -20,7 +20,8 @@ class FaultyFile {
 
     FaultyFile(const std::filesystem::path& mountPoint, uint64_t size,
                const std::vector<Stretch>& unreadable,
-               std::chrono::microseconds failingReadDelay = std::chrono::microseconds(0));
+               std::chrono::microseconds failingReadDelay = std::chrono::microseconds(0),
+               std::chrono::microseconds dieAfter = std::chrono::microseconds(0));
     ~FaultyFile();
     FaultyFile(const FaultyFile&) = delete;
     FaultyFile& operator=(const FaultyFile&) = delete;
@@ -40,6 +41,11 @@ class FaultyFile {
     void Kill();
     // Every later read of the file fails, as when a disk stops answering.
     void FailEveryRead();
+    // Every read from `dieAfter` (given when mounting) on fails.
+    void StartDying();
+    // How often each 512-byte sector of the file has been read well since
+    // it was mounted (at most 255).
+    std::vector<uint8_t> ReadCounts() const;
 
   private:
     std::filesystem::path m_mountPoint;
