@@ -8,7 +8,7 @@ PACKAGES=(
     libblkid-dev libudev-dev libssl-dev zlib1g-dev liblzma-dev libzstd-dev libxxhash-dev libz-mingw-w64-dev
     qt6-base-dev openssl
     libfuse3-dev fuse3
-    util-linux fdisk dosfstools e2fsprogs gzip xz-utils zstd
+    util-linux fdisk dosfstools e2fsprogs gzip xz-utils zstd gddrescue
     xvfb xauth
     dpkg-dev librsvg2-bin desktop-file-utils appstream lintian man-db
     shared-mime-info xdg-utils libglib2.0-bin zsh

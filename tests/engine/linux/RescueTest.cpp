@@ -3,16 +3,14 @@
 // once and is exactly a bad area of the map kept beside the image; a
 // rescue that stopped, or whose disk died, goes on from its map without
 // reading again what it finished.
-#include "FaultyFile.h"
 #include "JobRecorder.h"
-#include "LoopDisk.h"
 #include "MapFile.h"
+#include "RescueDisk.h"
 #include "TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace testsupport;
 namespace fs = std::filesystem;
@@ -20,64 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kTransfer = 512 * 1024;
-constexpr uint64_t kDiskSize = 8 * kTransfer;
-constexpr uint8_t kFill = 0xA5;
-using Ranges = std::vector<FaultyFile::Stretch>;
-
-std::string Unavailable() {
-    if (::geteuid() != 0)
-        return "loop devices need root";
-    return FuseUnavailable();
-}
-
-bool Inside(uint64_t offset, const Ranges& ranges) {
-    return std::any_of(ranges.begin(), ranges.end(),
-                       [&](const auto& r) { return offset >= r.first && offset < r.second; });
-}
-
-// The image holds the source where it was readable and the filler where not.
-void ExpectImage(const fs::path& image, const Ranges& badSectors, uint64_t size) {
-    const auto bytes = ReadFileBytes(image);
-    ASSERT_EQ(bytes.size(), size);
-    for (uint64_t i = 0; i < size; ++i)
-        ASSERT_EQ(bytes[i], Inside(i, badSectors) ? kFill : PatternByte(i)) << "at " << i;
-}
-
-// A finished map: its bad areas are exactly the bad sectors, the rest read.
-void ExpectFinishedMap(const fs::path& map, const Ranges& badSectors) {
-    const auto blocks = ReadMapBlocks(map);
-    ASSERT_FALSE(blocks.empty()) << map << " missing or empty";
-    EXPECT_EQ(RangesWith(blocks, '-'), badSectors);
-    for (const MapBlock& b : blocks)
-        EXPECT_TRUE(b.status == '+' || b.status == '-') << b.status << " at " << b.pos;
-}
-
-uint64_t SectorsIn(const Ranges& ranges, uint64_t sectorSize) {
-    uint64_t sectors = 0;
-    for (const auto& [begin, end] : ranges)
-        sectors += (end - begin) / sectorSize;
-    return sectors;
-}
-
-// A failing disk of the test's own.
-class RescueDisk {
-  public:
-    RescueDisk(const TempDir& dir, const Ranges& unreadable, uint64_t sectorSize = 512,
-               const std::string& mountName = "mnt")
-        : m_backing(dir / mountName, kDiskSize, unreadable) {
-        if (m_backing.Failure().empty()) {
-            m_disk = std::make_unique<LoopDisk>(m_backing.File(), "--direct-io=on --sector-size " +
-                                                                      std::to_string(sectorSize));
-        }
-    }
-    const std::string& Failure() const { return m_backing.Failure(); }
-    const std::string& Device() const { return m_disk->Device(); }
-    FaultyFile& Backing() { return m_backing; }
-
-  private:
-    FaultyFile m_backing;
-    std::unique_ptr<LoopDisk> m_disk;
-};
+constexpr uint64_t kDiskSize = RescueDisk::kSize;
+constexpr uint8_t kFill = kRescueFill;
 
 struct LayoutCase {
     const char* name;
@@ -98,7 +40,7 @@ Ranges Scattered() {
 class RescueLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RescueLayout, GivesEveryReadableSectorAndABadAreaForEachBadSector) {
-    if (const std::string why = Unavailable(); !why.empty())
+    if (const std::string why = RescueDiskUnavailable(); !why.empty())
         GTEST_SKIP() << why;
     const LayoutCase& c = GetParam();
     TempDir dir;
@@ -148,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Bad sectors retried later, after the disk has cooled down: the finished
 // map is continued with retries, and only the bad sectors are read again.
 TEST(Rescue, RetriesReadEachBadSectorAgainAsOftenAsAsked) {
-    if (const std::string why = Unavailable(); !why.empty())
+    if (const std::string why = RescueDiskUnavailable(); !why.empty())
         GTEST_SKIP() << why;
     TempDir dir;
     const Ranges unreadable = {{2 * kTransfer + 512, 2 * kTransfer + 1024},
@@ -184,7 +126,7 @@ struct StopCase {
 class RescueContinued : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(RescueContinued, EndsAsOneRunWithoutReadingFinishedAreasAgain) {
-    if (const std::string why = Unavailable(); !why.empty())
+    if (const std::string why = RescueDiskUnavailable(); !why.empty())
         GTEST_SKIP() << why;
     TempDir dir;
     const Ranges unreadable = {{kTransfer + 4096, kTransfer + 4096 + 20 * 512},
@@ -211,11 +153,7 @@ TEST_P(RescueContinued, EndsAsOneRunWithoutReadingFinishedAreasAgain) {
     EXPECT_EQ(second.Run(fs::path(disk.Device()), image, &options), 1);
 
     EXPECT_EQ(second.Count(JOBMSG_MESSAGE_BOX), 0u) << second.Text(JOBMSG_MESSAGE_BOX);
-    const auto readsAfter = disk.Backing().ReadCounts();
-    for (const auto& [begin, end] : RangesWith(stoppedMap, '+')) {
-        for (uint64_t sector = begin / 512; sector < end / 512; ++sector)
-            ASSERT_EQ(readsAfter[sector], readsBefore[sector]) << "sector " << sector;
-    }
+    ExpectNotReadAgain(RangesWith(stoppedMap, '+'), readsBefore, disk.Backing().ReadCounts());
     const Ranges bad = BadSectorRanges(unreadable, 512, kDiskSize);
     ExpectImage(image, bad, kDiskSize);
     ExpectFinishedMap(map, bad);
@@ -239,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Rescue, OfADiskThatDiesKeepsWhatItReadAndGoesOnLater) {
-    if (const std::string why = Unavailable(); !why.empty())
+    if (const std::string why = RescueDiskUnavailable(); !why.empty())
         GTEST_SKIP() << why;
     TempDir dir;
     const Ranges unreadable = {{6 * kTransfer, 6 * kTransfer + 8 * 512}};
@@ -298,7 +236,7 @@ TEST(Rescue, OfADiskThatDiesKeepsWhatItReadAndGoesOnLater) {
 }
 
 TEST(Rescue, OfAHealthyDiskLeavesNoMap) {
-    if (const std::string why = Unavailable(); !why.empty())
+    if (const std::string why = RescueDiskUnavailable(); !why.empty())
         GTEST_SKIP() << why;
     TempDir dir;
     RescueDisk disk(dir, {});
