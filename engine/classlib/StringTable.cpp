@@ -36,6 +36,8 @@ const std::map<unsigned, std::u16string_view>& Table() {
         {40, u"The rescue map %s could not be written: %s."},
         {41, u"it is not there"},
         {42, u"it is shorter than its map says it holds"},
+        {43, u"The rescue map %s would take the place of %s; choose another name for the map."},
+        {44, u"The rescue map %s names something that is not a file."},
         {61472, u"No error message is available."},
         {61856, u"No error occurred."},
         {61857, u"An unknown error occurred while accessing %1."},

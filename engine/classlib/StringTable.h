@@ -30,6 +30,8 @@ enum StringId : unsigned {
     kTextMapNotWritten = 40,
     kTextImageMissing = 41,
     kTextImageShorterThanMap = 42,
+    kTextMapInPlaceOf = 43,
+    kTextMapNotAFile = 44,
     kTextNoErrorMessage = 61472,
     kTextFileCauseFirst = 61856, // one text per file failure cause, 0 to 14
     kTextOutOfMemory = 61871,

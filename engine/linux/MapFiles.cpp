@@ -106,6 +106,13 @@ bool ReplaceFileContent(const std::u16string& path, const std::string& content, 
     return true;
 }
 
+PathKind KindOfPath(const std::u16string& path) {
+    struct stat st {};
+    if (::stat(ToUtf8(path).c_str(), &st) != 0)
+        return errno == ENOENT ? PathKind::Missing : PathKind::Other;
+    return S_ISREG(st.st_mode) ? PathKind::File : PathKind::Other;
+}
+
 bool RemoveFile(const std::u16string& path, int& error) {
     if (::unlink(ToUtf8(path).c_str()) == 0 || errno == ENOENT)
         return true;

@@ -78,6 +78,10 @@ bool ReadWholeFile(const std::u16string& path, std::string& content, int& error)
 // the old file or the new one whole: a temporary file beside it, flushed,
 // then renamed over it.
 bool ReplaceFileContent(const std::u16string& path, const std::string& content, int& error);
+// What a path names: nothing yet, a plain file, or anything else (a folder,
+// a device, a pipe), which a map must never replace.
+enum class PathKind { Missing, File, Other };
+PathKind KindOfPath(const std::u16string& path);
 // True also when there was no such file.
 bool RemoveFile(const std::u16string& path, int& error);
 bool IsFileMissingError(int error);

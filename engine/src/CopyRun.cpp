@@ -38,7 +38,7 @@ int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destina
         destinationOpened = CodingAvailable(source, destination);
         if (destinationOpened) {
             ReportSourceSize();
-            destinationOpened = PrepareRescue() && OpenDestination(destination) &&
+            destinationOpened = PrepareRescue(destination) && OpenDestination(destination) &&
                                 (!m_continuing || ContinuesRescue());
         }
         if (destinationOpened && PrepareTarget(destination)) {
@@ -124,7 +124,7 @@ bool CopyRun::CodingAvailable(const std::u16string& source, const std::u16string
 // rescued; a compressed image cannot be written out of order, and a disk
 // or volume is written in one pass. A map that cannot be used refuses the
 // job before the image is opened.
-bool CopyRun::PrepareRescue() {
+bool CopyRun::PrepareRescue(const std::u16string& destination) {
     const bool rawFile = m_coding.way == ImageCoding::Way::AsIs && !m_isPhysical && !m_isVolume;
     const bool seekable =
         os::IsBlockDevice(m_source.GetHandle()) || os::IsRegularFile(m_source.GetHandle());
@@ -133,7 +133,7 @@ bool CopyRun::PrepareRescue() {
     m_rescue = std::make_unique<RescueCopy>(m_channel, m_source, m_destination, m_cacheWindow,
                                             m_options.btReplaceData, AskRescueSetup());
     try {
-        m_continuing = m_rescue->LoadMap(m_source.GetDataEnd());
+        m_continuing = m_rescue->LoadMap(m_source.GetDataEnd(), destination);
     } catch (const CException& failure) {
         ReportFailure(FormatFileError(failure, kTextCannotCreateDestination));
         return false;

@@ -31,7 +31,7 @@ class CopyRun {
     void TakeAsks(int32_t answer);
     bool OpenSource(const std::u16string& source);
     bool CodingAvailable(const std::u16string& source, const std::u16string& destination);
-    bool PrepareRescue();
+    bool PrepareRescue(const std::u16string& destination);
     RescueCopy::Setup AskRescueSetup() const;
     bool OpenDestination(const std::u16string& destination);
     bool OpenToContinue(const std::u16string& destination);

@@ -64,9 +64,18 @@ RescueCopy::RescueCopy(const CCommunicator& channel, CFileEx& source, CFile& ima
     : m_channel(channel), m_source(source), m_image(image), m_window(window),
       m_replaceData(replaceData), m_setup(std::move(setup)) {}
 
-bool RescueCopy::LoadMap(uint64_t sourceSize) {
+bool RescueCopy::LoadMap(uint64_t sourceSize, const std::u16string& image) {
     m_map = RescueMap(sourceSize);
-    if (!m_setup.resume || m_setup.mapPath.empty())
+    if (m_setup.mapPath.empty())
+        return false;
+    const std::u16string map = os::FullPath(m_setup.mapPath);
+    for (const std::u16string& other : {os::FullPath(image), m_source.GetFilePath()}) {
+        if (map == other)
+            throw CRescueFailure::InPlaceOf(m_setup.mapPath, other);
+    }
+    if (os::KindOfPath(m_setup.mapPath) == os::PathKind::Other)
+        throw CRescueFailure::NotAFile(m_setup.mapPath);
+    if (!m_setup.resume)
         return false;
     std::string text;
     int osError = 0;
@@ -106,6 +115,9 @@ void RescueCopy::Start(unsigned char* buffer, size_t transferSize) {
     m_rescue = std::make_unique<Rescue>(m_map, *this, buffer, transferSize,
                                         m_source.GetSectorSize(), m_setup.retries);
     SendStatus();
+    // A map that cannot be written is found before anything is read.
+    if (!m_setup.mapPath.empty())
+        SaveMap();
 }
 
 void RescueCopy::Copied(uint64_t end) {

@@ -31,9 +31,10 @@ class RescueCopy final : public RescueIo {
                uint8_t replaceData, Setup setup);
 
     // Before the image is opened: reads the map when the rescue goes on
-    // from it. Raises CRescueFailure for a map that cannot be read or is of
-    // another source. True when continuing.
-    bool LoadMap(uint64_t sourceSize);
+    // from it. Raises CRescueFailure for a map that would replace the image,
+    // the source or anything but a file, cannot be read or is of another
+    // source. True when continuing.
+    bool LoadMap(uint64_t sourceSize, const std::u16string& image);
     // After a continued image is opened: it must hold what its map says it
     // holds; bad areas get the replace byte.
     void PrepareImage();

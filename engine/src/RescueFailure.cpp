@@ -29,6 +29,14 @@ CRescueFailure CRescueFailure::ImageNotContinuable(const std::u16string& image,
         FormatText(LoadEngineString(kTextImageNotContinuable), {image, map, why}));
 }
 
+CRescueFailure CRescueFailure::InPlaceOf(const std::u16string& map, const std::u16string& other) {
+    return CRescueFailure(FormatText(LoadEngineString(kTextMapInPlaceOf), {map, other}));
+}
+
+CRescueFailure CRescueFailure::NotAFile(const std::u16string& map) {
+    return CRescueFailure(FormatText(LoadEngineString(kTextMapNotAFile), {map}));
+}
+
 CRescueFailure CRescueFailure::NotWritten(const std::u16string& map, const std::u16string& why) {
     return CRescueFailure(FormatText(LoadEngineString(kTextMapNotWritten), {map, why}));
 }

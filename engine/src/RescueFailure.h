@@ -16,6 +16,8 @@ class CRescueFailure : public CException {
                                       const std::u16string& source, uint64_t sourceSize);
     static CRescueFailure ImageNotContinuable(const std::u16string& image,
                                               const std::u16string& map, const std::u16string& why);
+    static CRescueFailure InPlaceOf(const std::u16string& map, const std::u16string& other);
+    static CRescueFailure NotAFile(const std::u16string& map);
     static CRescueFailure NotWritten(const std::u16string& map, const std::u16string& why);
 
     bool GetErrorMessage(std::u16string& text) const override;

@@ -58,6 +58,18 @@ bool ReplaceFileContent(const std::u16string& path, const std::string& content, 
     return true;
 }
 
+PathKind KindOfPath(const std::u16string& path) {
+    if (IsDevicePath(path))
+        return PathKind::Other;
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing
+                                                                              : PathKind::Other;
+    }
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Other : PathKind::File;
+}
+
 bool RemoveFile(const std::u16string& path, int& error) {
     if (DeleteFileW(Wide(path)) || GetLastError() == ERROR_FILE_NOT_FOUND)
         return true;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -33,7 +34,7 @@ const std::string kWholeSourceFinished = "0x0 +\n0x0 0x2000 +\n";
 
 struct RefusalCase {
     const char* name;
-    std::optional<std::string> map; // none: the map path is a folder
+    std::optional<std::string> map; // none: no map file
     std::optional<std::string> image;
     const char* says;
     friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
@@ -47,8 +48,6 @@ TEST_P(RescueMapRefused, BeforeTheImageIsTouched) {
     WritePatternFile(dir / "source.bin", kSourceSize);
     if (c.map)
         WriteText(dir / "image.img.map", *c.map);
-    else
-        fs::create_directory(dir / "image.img.map");
     if (c.image)
         WriteText(dir / "image.img", *c.image);
     JobRecorder job;
@@ -80,11 +79,47 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"BlocksWithAGap", "0x0 ?\n0x0 0x1000 +\n0x1100 0xF00 ?\n",
                                   "old image",
                                   "cannot be read: line 3 does not follow the block before it"},
-                      RefusalCase{"AFolder", std::nullopt, "old image", "cannot be read"},
                       RefusalCase{"ImageMissing", kWholeSourceFinished, std::nullopt,
                                   "cannot be continued from its rescue map"},
                       RefusalCase{"ImageShorterThanItsMap", kWholeSourceFinished, "old image",
                                   "it is shorter than its map says it holds"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct MapPathCase {
+    const char* name;
+    std::function<fs::path(const TempDir&)> mapPath;
+    const char* says;
+    friend void PrintTo(const MapPathCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RescueMapPathRefused : public ::testing::TestWithParam<MapPathCase> {};
+
+TEST_P(RescueMapPathRefused, BeforeAnythingIsWritten) {
+    TempDir dir;
+    WritePatternFile(dir / "source.bin", kSourceSize);
+    WriteText(dir / "image.img", "old image");
+    fs::create_directory(dir / "folder");
+    JobRecorder job;
+    job.AskForRescue(GetParam().mapPath(dir), 0, false);
+
+    EXPECT_EQ(job.Run(dir / "source.bin", dir / "image.img"), 0);
+
+    ASSERT_EQ(job.Count(JOBMSG_MESSAGE_BOX), 1u);
+    EXPECT_NE(job.Text(JOBMSG_MESSAGE_BOX).find(GetParam().says), std::string::npos)
+        << job.Text(JOBMSG_MESSAGE_BOX);
+    EXPECT_EQ(ReadText(dir / "image.img"), "old image");
+    EXPECT_EQ(fs::file_size(dir / "source.bin"), kSourceSize);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RescueMapPathRefused,
+    ::testing::Values(MapPathCase{"TheImage", [](const TempDir& d) { return d / "image.img"; },
+                                  "would take the place of"},
+                      MapPathCase{"TheSource", [](const TempDir& d) { return d / "source.bin"; },
+                                  "would take the place of"},
+                      MapPathCase{"AFolder", [](const TempDir& d) { return d / "folder"; },
+                                  "names something that is not a file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Marker bytes stand in the finished area: had it been read again, the
