@@ -1,28 +1,36 @@
-// Images failing sources with the engine and with GNU ddrescue, alternating,
-// and prints for each scenario the median wall time of each, their ratio,
-// the failing reads each made, the readable bytes each recovered and
-// whether the two images are the same:
-//   - a 64 MiB file on the test FUSE file system with a 4 MiB unreadable
-//     area, 1 ms per failing read;
-//   - a 64 MiB loop disk reading such a file directly (a failing disk), with
-//     1,024 bad sectors in 4 stretches, 5 ms per failing read (ddrescue -d);
-//   - the same disk with 256 scattered single bad sectors.
+// Rescues a failing disk with the engine and with GNU ddrescue (-d),
+// alternating on the same disk in every round, and prints each run and the
+// medians and median ratios of the two against the rescue's targets:
+//   - case A: a 256 MiB loop disk reading the engine tests' FUSE file
+//     directly, 1,024 bad sectors in 4 stretches of 256, 5 ms per failing
+//     read;
+//   - case B: the same disk dying as long after each tool starts as
+//     ddrescue's median time to 95 % in case A: how much each saves.
+// For each run: the time until 95 % of the readable sectors have been read
+// well, the total time, the failing reads and the readable bytes in the
+// image. The 95 % time is taken from the disk's side, by polling the FUSE
+// file's per-sector read counts on a thread of this program, the same for
+// both tools.
 //
-//   build/bench/rescue_bench [rounds]
+//   build-bench/bench/rescue_bench [rounds]
 //
 // Needs root (FUSE, loop devices) and /usr/bin/ddrescue (package gddrescue).
 #include "CallEngineJob.h"
 #include "Command.h"
 #include "FaultyFile.h"
+#include "GoodReadWatch.h"
 #include "LoopDisk.h"
 #include "TempDir.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,195 +38,399 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testsupport::FaultyFile;
+using Ranges = std::vector<FaultyFile::Stretch>;
 
 namespace {
 
 constexpr uint64_t kMiB = 1ull << 20;
-constexpr uint64_t kSize = 64 * kMiB;
+constexpr uint64_t kSector = 512;
+constexpr uint64_t kDiskSize = 256 * kMiB;
+constexpr std::chrono::milliseconds kFailingReadDelay{5};
+constexpr double kShare = 0.95;
+// On the dead disk: ddrescue ends after this long without a good read
+// (else it would try every sector left, 5 ms each), and every run of either
+// tool is stopped this long after the disk died.
+constexpr const char* kDdrescueTimeout = "2s";
+constexpr std::chrono::seconds kDeadDiskLimit{30};
 
-struct Scenario {
-    const char* name;
-    std::vector<FaultyFile::Stretch> unreadable;
-    std::chrono::microseconds failingReadDelay;
-    bool onDisk; // read through a loop disk, as a failing disk is read
-};
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
-std::vector<FaultyFile::Stretch> Scattered(uint64_t count) {
-    std::vector<FaultyFile::Stretch> sectors;
-    const uint64_t spacing = kSize / count;
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint64_t at = i * spacing + (i * 7919 % (spacing / 512)) * 512;
-        sectors.push_back({at, at + 512});
-    }
-    return sectors;
-}
-
-std::vector<FaultyFile::Stretch> FourStretches() {
-    std::vector<FaultyFile::Stretch> stretches;
+Ranges FourStretches() {
+    Ranges stretches;
     for (uint64_t i = 0; i < 4; ++i) {
-        const uint64_t at = (8 + 14 * i) * kMiB + 3 * 512;
-        stretches.push_back({at, at + 256 * 512});
+        const uint64_t at = (32 + 64 * i) * kMiB + 3 * kSector;
+        stretches.emplace_back(at, at + 256 * kSector);
     }
     return stretches;
 }
 
-struct Run {
-    double seconds = 0;
-    uint64_t failedReads = 0;
-    uint64_t recovered = 0; // readable source bytes found in place in the image
+std::vector<bool> ReadableSectors(const Ranges& bad) {
+    std::vector<bool> readable(kDiskSize / kSector, true);
+    for (const auto& [begin, end] : bad) {
+        for (uint64_t sector = begin / kSector; sector < (end + kSector - 1) / kSector; ++sector)
+            readable[sector] = false;
+    }
+    return readable;
+}
+
+uint64_t ReadableBytes(const std::vector<bool>& readable) {
+    return static_cast<uint64_t>(std::count(readable.begin(), readable.end(), true)) * kSector;
+}
+
+// A loop device reading the FUSE file directly, as a failing disk is read.
+class FailingDisk {
+  public:
+    FailingDisk(const fs::path& mountPoint, const Ranges& bad,
+                std::chrono::microseconds dieAfter = std::chrono::microseconds(0))
+        : m_backing(mountPoint, kDiskSize, bad, kFailingReadDelay, dieAfter) {
+        if (m_backing.Failure().empty())
+            m_loop = std::make_unique<testsupport::LoopDisk>(m_backing.File(), "--direct-io=on");
+    }
+    const std::string& Failure() const { return m_backing.Failure(); }
+    const std::string& Device() const { return m_loop->Device(); }
+    FaultyFile& Backing() { return m_backing; }
+
+  private:
+    FaultyFile m_backing;
+    std::unique_ptr<testsupport::LoopDisk> m_loop; // detached before the file goes
 };
 
-int32_t VORLIK_CALL NeverStop(uintptr_t, uintptr_t, uintptr_t) {
-    return 0;
-}
+struct Run {
+    double seconds = 0;
+    double secondsTo95 = kNever;
+    uint64_t failedReads = 0;
+    uint64_t recovered = 0; // readable bytes found in place in the image
+    std::string ending;     // the engine's failure text, if any
+};
 
-bool Unreadable(uint64_t at, const std::vector<FaultyFile::Stretch>& stretches) {
-    for (const auto& [begin, end] : stretches) {
-        if (at >= begin / 512 * 512 && at < (end + 511) / 512 * 512)
-            return true;
-    }
-    return false;
-}
-
-uint64_t ReadableBytes(const std::vector<FaultyFile::Stretch>& stretches) {
-    uint64_t unreadable = 0;
-    for (const auto& [begin, end] : stretches)
-        unreadable += (end + 511) / 512 * 512 - begin / 512 * 512;
-    return kSize - unreadable;
-}
-
-uint64_t RecoveredBytes(const fs::path& image, const std::vector<FaultyFile::Stretch>& bad) {
+// Whole sectors only: an unread sector of the image holds zeros, and a
+// single byte of the pattern may be zero too.
+uint64_t RecoveredBytes(const fs::path& image, const std::vector<bool>& readable) {
     std::ifstream in(image, std::ios::binary);
-    std::vector<char> chunk(kMiB);
+    char sector[kSector];
     uint64_t recovered = 0;
-    for (uint64_t offset = 0; in; offset += chunk.size()) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto n = static_cast<uint64_t>(in.gcount());
-        for (uint64_t i = 0; i < n; ++i) {
-            const uint64_t at = offset + i;
-            recovered += !Unreadable(at, bad) &&
-                         static_cast<uint8_t>(chunk[i]) == testsupport::PatternByte(at);
-        }
+    for (uint64_t index = 0; index < readable.size() && in.read(sector, kSector); ++index) {
+        if (!readable[index])
+            continue;
+        bool same = true;
+        for (uint64_t i = 0; i < kSector && same; ++i)
+            same = static_cast<uint8_t>(sector[i]) == testsupport::PatternByte(index * kSector + i);
+        recovered += same ? kSector : 0;
     }
     return recovered;
 }
 
-template <typename Job>
-Run Measure(const FaultyFile& backing, const Scenario& scenario, const fs::path& image, Job job) {
+// How a tool is run on the disk: whether the disk dies under it, and when
+// the run must end at the latest.
+struct Conditions {
+    bool diskDies = false;
+    Clock::duration limit = Clock::duration::max();
+};
+
+struct EngineJob {
+    std::u16string mapPath;
+    Clock::time_point deadline;
+    std::string failure;
+};
+
+std::string Narrow(const VorlikChar* text) {
+    std::string narrow;
+    for (; *text; ++text)
+        narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
+    return narrow;
+}
+
+// Answers as a front end does: asks for a rescue with its map beside the
+// image; stops only at the wall-clock limit.
+int32_t VORLIK_CALL AnswerEngine(uintptr_t code, uintptr_t param, uintptr_t context) {
+    auto& job = *reinterpret_cast<EngineJob*>(context);
+    switch (code) {
+    case JOBMSG_SOURCE:
+        return static_cast<int32_t>(VORLIK_ASK | VORLIK_ASK_RESCUE);
+    case JOBMSG_RESCUE_SETUP: {
+        auto& setup = *reinterpret_cast<VorlikRescueSetup*>(param);
+        setup.mapPath = job.mapPath.c_str();
+        setup.retries = 0;
+        setup.resume = 0;
+        return 0;
+    }
+    case JOBMSG_QUERY_ABORT:
+        return Clock::now() >= job.deadline ? 1 : 0;
+    case JOBMSG_MESSAGE_BOX:
+        job.failure = Narrow(reinterpret_cast<const VorlikChar*>(param));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+fs::path MapBeside(const fs::path& image) {
+    return fs::path(image).concat(".map");
+}
+
+// The engine's ending on a disk that dies is expected: "... disappeared
+// ...", its job returning 1 or 0. On a disk that lives it must succeed.
+std::string RunEngine(const std::string& device, const fs::path& image, const Conditions& when) {
+    const bool limited = when.limit != Clock::duration::max();
+    EngineJob job{MapBeside(image).u16string(),
+                  limited ? Clock::now() + when.limit : Clock::time_point::max(),
+                  {}};
+    const std::u16string source = fs::path(device).u16string(), destination = image.u16string();
+    const TOptionsStruct options{0};
+    const int32_t result = CallEngineJob(source.c_str(), &options, destination.c_str(),
+                                         &AnswerEngine, reinterpret_cast<uintptr_t>(&job));
+    if (!when.diskDies && (result != 1 || !job.failure.empty())) {
+        std::fprintf(stderr, "engine job failed: %s\n", job.failure.c_str());
+        std::exit(1);
+    }
+    return job.failure;
+}
+
+std::string DdrescueCommand(const std::string& device, const fs::path& image,
+                            const Conditions& when) {
+    std::string command = "ddrescue -q -d ";
+    if (when.diskDies) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(when.limit).count();
+        command = "timeout -s INT " + std::to_string(seconds) + " " + command + "-T " +
+                  kDdrescueTimeout + " ";
+    }
+    return command + testsupport::Quote(device) + " " + testsupport::Quote(image.string()) + " " +
+           testsupport::Quote(MapBeside(image).string());
+}
+
+// On a dying disk ddrescue ends with an error or by its timeouts: expected.
+std::string RunDdrescue(const std::string& device, const fs::path& image, const Conditions& when) {
+    const int status = std::system(DdrescueCommand(device, image, when).c_str());
+    if (!when.diskDies && status != 0) {
+        std::fprintf(stderr, "ddrescue failed\n");
+        std::exit(1);
+    }
+    return {};
+}
+
+using Tool = std::function<std::string(const std::string& device, const fs::path& image,
+                                       const Conditions& when)>;
+
+Run Measure(FailingDisk& disk, const std::vector<bool>& readable, const fs::path& image,
+            const Conditions& when, const Tool& tool) {
     fs::remove(image);
-    const uint64_t failedBefore = backing.FailedReads();
+    fs::remove(MapBeside(image));
+    const uint64_t failedBefore = disk.Backing().FailedReads();
+    GoodReadWatch watch(disk.Backing(), readable, kShare);
+    if (when.diskDies)
+        disk.Backing().StartDying();
     const auto start = Clock::now();
-    job();
     Run run;
+    run.ending = tool(disk.Device(), image, when);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.failedReads = backing.FailedReads() - failedBefore;
-    run.recovered = RecoveredBytes(image, scenario.unreadable);
+    watch.Stop();
+    if (watch.SecondsToShare() >= 0)
+        run.secondsTo95 = watch.SecondsToShare();
+    run.failedReads = disk.Backing().FailedReads() - failedBefore;
+    run.recovered = RecoveredBytes(image, readable);
     return run;
 }
 
-Run TimeEngine(const FaultyFile& backing, const Scenario& scenario, const std::string& source,
-               const fs::path& image) {
-    return Measure(backing, scenario, image, [&] {
-        const std::u16string src = fs::path(source).u16string(), dst = image.u16string();
-        const TOptionsStruct options{0};
-        if (CallEngineJob(src.c_str(), &options, dst.c_str(), &NeverStop, 0) != 1) {
-            std::fprintf(stderr, "engine job failed\n");
-            std::exit(1);
-        }
-    });
-}
-
-Run TimeDdrescue(const FaultyFile& backing, const Scenario& scenario, const std::string& source,
-                 const fs::path& image, const fs::path& map) {
-    fs::remove(map);
-    return Measure(backing, scenario, image, [&] {
-        const std::string command = std::string("ddrescue -q ") + (scenario.onDisk ? "-d " : "") +
-                                    testsupport::Quote(source) + " " +
-                                    testsupport::Quote(image.string()) + " " +
-                                    testsupport::Quote(map.string());
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "ddrescue failed\n");
-            std::exit(1);
-        }
-    });
-}
-
 double Median(std::vector<double> values) {
+    if (values.empty())
+        return kNever;
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-void Print(const char* name, const Run& run) {
-    std::printf("  %-8s %8.3f s, %5llu failing reads, %llu readable bytes recovered\n", name,
-                run.seconds, static_cast<unsigned long long>(run.failedReads),
+std::string Seconds(double seconds) {
+    if (std::isinf(seconds))
+        return "not reached";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return text;
+}
+
+void PrintRun(const char* name, const Run& run) {
+    std::printf("  %-8s total %9s, 95 %% after %11s, %6llu failing reads, %llu readable bytes "
+                "in the image\n",
+                name, Seconds(run.seconds).c_str(), Seconds(run.secondsTo95).c_str(),
+                static_cast<unsigned long long>(run.failedReads),
                 static_cast<unsigned long long>(run.recovered));
+    if (!run.ending.empty())
+        std::printf("           engine's ending: %s\n", run.ending.c_str());
 }
 
-bool SameFiles(const fs::path& a, const fs::path& b) {
-    return testsupport::RunCommand("cmp -s " + testsupport::Quote(a.string()) + " " +
-                                   testsupport::Quote(b.string()))
-               .exitCode == 0;
+struct Rounds {
+    std::vector<Run> engine, ddrescue;
+};
+
+// One figure of a run, as a number to take medians and ratios of.
+using Figure = double (*)(const Run&);
+
+double TotalTime(const Run& run) {
+    return run.seconds;
+}
+double TimeTo95(const Run& run) {
+    return run.secondsTo95;
+}
+double FailedReads(const Run& run) {
+    return static_cast<double>(run.failedReads);
+}
+double Recovered(const Run& run) {
+    return static_cast<double>(run.recovered);
 }
 
-bool RunScenario(const Scenario& scenario, int rounds) {
-    testsupport::TempDir dir;
-    FaultyFile backing(dir / "mnt", kSize, scenario.unreadable, scenario.failingReadDelay);
-    if (!backing.Failure().empty()) {
-        std::fprintf(stderr, "cannot run: %s\n", backing.Failure().c_str());
+double MedianOf(const std::vector<Run>& runs, Figure figure) {
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(figure(run));
+    return Median(values);
+}
+
+// The median of engine/ddrescue over the rounds where both have a value.
+double MedianRatio(const Rounds& rounds, Figure figure) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < rounds.engine.size(); ++i) {
+        const double e = figure(rounds.engine[i]), d = figure(rounds.ddrescue[i]);
+        if (!std::isinf(e) && !std::isinf(d) && d > 0)
+            ratios.push_back(e / d);
+    }
+    return Median(ratios);
+}
+
+void PrintTarget(const char* what, double ratio, const char* comparison, double target, bool met) {
+    std::printf("  %-34s median ratio engine/ddrescue %6.3f (target %s %.2f): %s\n", what, ratio,
+                comparison, target,
+                std::isinf(ratio) ? "NO DATA"
+                : met             ? "met"
+                                  : "MISSED");
+}
+
+void PrintMedianSeconds(const char* what, const Rounds& rounds, Figure figure) {
+    std::printf("  %-28s %13s %13s\n", what, Seconds(MedianOf(rounds.engine, figure)).c_str(),
+                Seconds(MedianOf(rounds.ddrescue, figure)).c_str());
+}
+
+void PrintMedianCount(const char* what, const Rounds& rounds, Figure figure) {
+    std::printf("  %-28s %13.0f %13.0f\n", what, MedianOf(rounds.engine, figure),
+                MedianOf(rounds.ddrescue, figure));
+}
+
+void PrintMedians(const Rounds& rounds) {
+    std::printf("  %-28s %13s %13s\n", "medians", "engine", "ddrescue");
+    PrintMedianSeconds("time to 95 % read", rounds, TimeTo95);
+    PrintMedianSeconds("total time", rounds, TotalTime);
+    PrintMedianCount("failing reads", rounds, FailedReads);
+    PrintMedianCount("readable bytes in the image", rounds, Recovered);
+}
+
+void PrintRound(int round, const Run& engine, const Run& ddrescue) {
+    std::printf("round %d:\n", round);
+    PrintRun("engine", engine);
+    PrintRun("ddrescue", ddrescue);
+}
+
+void PrintMethod() {
+    std::printf(
+        "95 %% read: the first look (every %lld ms, on a thread of this bench) at the FUSE\n"
+        "file's per-sector read counts that finds 95 %% of the sectors outside the bad\n"
+        "stretches read well since the tool started; the same watch for both tools.\n\n",
+        static_cast<long long>(GoodReadWatch::kPollInterval.count()));
+}
+
+Rounds CaseA(const testsupport::TempDir& dir, const Ranges& bad, const std::vector<bool>& readable,
+             int rounds) {
+    std::printf("case A: %llu MiB disk, %llu bad sectors in %zu stretches, %lld ms per failing "
+                "read\n",
+                static_cast<unsigned long long>(kDiskSize / kMiB),
+                static_cast<unsigned long long>((kDiskSize - ReadableBytes(readable)) / kSector),
+                bad.size(), static_cast<long long>(kFailingReadDelay.count()));
+    FailingDisk disk(dir / "mnt-a", bad);
+    if (!disk.Failure().empty()) {
+        std::fprintf(stderr, "cannot run: %s\n", disk.Failure().c_str());
+        std::exit(1);
+    }
+    Rounds result;
+    for (int round = 1; round <= rounds; ++round) {
+        result.engine.push_back(Measure(disk, readable, dir / "engine.img", {}, RunEngine));
+        result.ddrescue.push_back(Measure(disk, readable, dir / "ddrescue.img", {}, RunDdrescue));
+        PrintRound(round, result.engine.back(), result.ddrescue.back());
+    }
+    PrintMedians(result);
+    const double to95 = MedianRatio(result, TimeTo95), total = MedianRatio(result, TotalTime);
+    PrintTarget("time to 95 % read", to95, "<=", 2.0, to95 <= 2.0);
+    PrintTarget("total time", total, "<=", 1.0, total <= 1.0);
+    const uint64_t readableBytes = ReadableBytes(readable);
+    const bool everything =
+        std::all_of(result.engine.begin(), result.engine.end(),
+                    [&](const Run& r) { return r.recovered == readableBytes; }) &&
+        std::all_of(result.ddrescue.begin(), result.ddrescue.end(),
+                    [&](const Run& r) { return r.recovered == readableBytes; });
+    std::printf("  every readable byte (%llu) in both images in every round: %s\n\n",
+                static_cast<unsigned long long>(readableBytes), everything ? "yes" : "NO");
+    return result;
+}
+
+// A fresh disk for every run: a disk that has died stays dead.
+Run MeasureOnDyingDisk(const testsupport::TempDir& dir, const std::string& name, const Ranges& bad,
+                       const std::vector<bool>& readable, std::chrono::microseconds dieAfter,
+                       const Tool& tool) {
+    FailingDisk disk(dir / ("mnt-b-" + name), bad, dieAfter);
+    if (!disk.Failure().empty()) {
+        std::fprintf(stderr, "cannot run: %s\n", disk.Failure().c_str());
+        std::exit(1);
+    }
+    const Conditions when{true,
+                          std::chrono::duration_cast<Clock::duration>(dieAfter) + kDeadDiskLimit};
+    return Measure(disk, readable, dir / (name + ".img"), when, tool);
+}
+
+void CaseB(const testsupport::TempDir& dir, const Ranges& bad, const std::vector<bool>& readable,
+           double dieAfterSeconds, int rounds) {
+    const auto dieAfter = std::chrono::microseconds(static_cast<int64_t>(dieAfterSeconds * 1e6));
+    std::printf("case B: the same disk, dying %.3f s after each tool starts (ddrescue's median\n"
+                "time to 95 %% in case A); ddrescue with -T %s (ends after that long without a\n"
+                "good read); each run stopped at the latest %lld s after the disk died\n",
+                dieAfterSeconds, kDdrescueTimeout, static_cast<long long>(kDeadDiskLimit.count()));
+    Rounds result;
+    for (int round = 1; round <= rounds; ++round) {
+        result.engine.push_back(
+            MeasureOnDyingDisk(dir, "engine", bad, readable, dieAfter, RunEngine));
+        result.ddrescue.push_back(
+            MeasureOnDyingDisk(dir, "ddrescue", bad, readable, dieAfter, RunDdrescue));
+        PrintRound(round, result.engine.back(), result.ddrescue.back());
+    }
+    PrintMedians(result);
+    const double rescued = MedianRatio(result, Recovered);
+    PrintTarget("readable bytes rescued", rescued, ">=", 0.95, rescued >= 0.95);
+    std::printf("\n");
+}
+
+bool CanRun() {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty()) {
+        std::fprintf(stderr, "cannot run: %s\n", why.c_str());
         return false;
     }
-    std::unique_ptr<testsupport::LoopDisk> disk;
-    if (scenario.onDisk)
-        disk = std::make_unique<testsupport::LoopDisk>(backing.File(), "--direct-io=on");
-    const std::string source = disk ? disk->Device() : backing.File().string();
-    const uint64_t readable = ReadableBytes(scenario.unreadable);
-    std::printf("%s: %llu unreadable sectors, %lld ms per failing read\n", scenario.name,
-                static_cast<unsigned long long>((kSize - readable) / 512),
-                static_cast<long long>(scenario.failingReadDelay.count() / 1000));
-
-    std::vector<double> engine, ddrescue, ratios;
-    bool sameRecovery = true;
-    for (int round = 0; round < rounds; ++round) {
-        const Run e = TimeEngine(backing, scenario, source, dir / "engine.img");
-        const Run d =
-            TimeDdrescue(backing, scenario, source, dir / "ddrescue.img", dir / "ddrescue.map");
-        const bool same = SameFiles(dir / "engine.img", dir / "ddrescue.img");
-        std::printf("round %d (images %s):\n", round + 1, same ? "identical" : "DIFFER");
-        Print("engine", e);
-        Print("ddrescue", d);
-        engine.push_back(e.seconds);
-        ddrescue.push_back(d.seconds);
-        ratios.push_back(e.seconds / d.seconds);
-        sameRecovery = sameRecovery && same && e.recovered == readable && d.recovered == readable;
+    if (testsupport::RunCommand("command -v ddrescue").exitCode != 0) {
+        std::fprintf(stderr, "cannot run: ddrescue missing (apt-get install gddrescue)\n");
+        return false;
     }
-    std::printf("median: engine %.3f s, ddrescue %.3f s, median ratio engine/ddrescue %.3f\n",
-                Median(engine), Median(ddrescue), Median(ratios));
-    std::printf("every readable byte recovered by both, images identical, in every round: %s\n\n",
-                sameRecovery ? "yes" : "NO");
-    return sameRecovery;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    if (const std::string why = testsupport::FuseUnavailable(); !why.empty()) {
-        std::fprintf(stderr, "cannot run: %s\n", why.c_str());
+    if (!CanRun())
+        return 1;
+    PrintMethod();
+    testsupport::TempDir dir;
+    const Ranges bad = FourStretches();
+    const std::vector<bool> readable = ReadableSectors(bad);
+    const Rounds a = CaseA(dir, bad, readable, rounds);
+    const double dieAfter = MedianOf(a.ddrescue, TimeTo95);
+    if (std::isinf(dieAfter)) {
+        std::fprintf(stderr, "cannot run case B: ddrescue never read 95 %% in case A\n");
         return 1;
     }
-    if (testsupport::RunCommand("command -v ddrescue").exitCode != 0) {
-        std::fprintf(stderr, "cannot run: ddrescue missing (apt-get install gddrescue)\n");
-        return 1;
-    }
-    using std::chrono::milliseconds;
-    const Scenario scenarios[] = {
-        {"64 MiB file, a 4 MiB unreadable area", {{30 * kMiB, 34 * kMiB}}, milliseconds(1), false},
-        {"64 MiB disk, 4 bad stretches", FourStretches(), milliseconds(5), true},
-        {"64 MiB disk, scattered bad sectors", Scattered(256), milliseconds(5), true},
-    };
-    bool ok = true;
-    for (const Scenario& scenario : scenarios)
-        ok = RunScenario(scenario, rounds) && ok;
-    return ok ? 0 : 1;
+    CaseB(dir, bad, readable, dieAfter, rounds);
+    return 0;
 }
