@@ -60,6 +60,7 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     connect(btnSrcRefresh, &QPushButton::clicked, this, &TMainForm::btnDriveRefreshClick);
     connect(btnAddFiles, &QPushButton::clicked, this, &TMainForm::btnAddFilesClick);
     BuildRestorePage();
+    BuildRescueMaps();
     FormCreate();
 }
 
@@ -183,6 +184,7 @@ void TMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
 }
 
 void TMainForm::BeginJob() {
+    ClearRescueMap();
     FJobStarted = false;
     FVerifiedSha256.clear();
     FVerifiedStoredSha256.clear();

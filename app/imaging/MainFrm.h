@@ -23,6 +23,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class RescueMapView;
+struct RescueStatus;
 class TDragEdit;
 class TPellinPanel;
 class TSearchForm;
@@ -67,6 +69,9 @@ class TMainForm : public TPellinMainForm {
     TSearchForm* SearchForm() const { return FSearchForm; }
     // Appends a row to the batch list unless the drive or disk is listed.
     void AddBatchEntry(const QString& displayName, const QString& outputFile);
+    // Shows where a rescue stands on the map of the page running it
+    // (MainFrmRescue.cpp).
+    void ShowRescueStatus(const RescueStatus& status);
 
   protected:
     void HandleEngineMessage(const JobMessage& message, bool& handled) override;
@@ -112,6 +117,12 @@ class TMainForm : public TPellinMainForm {
     void FollowDevices();
     void FollowDropDown(QComboBox* drives, QLineEdit* field, QLabel* identity);
     void BuildRestorePage();
+    void BuildRescueMaps();
+    // The map of the page whose run is going, or of the Clone page when none
+    // is; none during a restore.
+    RescueMapView* RescueMapOfRun() const;
+    // A new job on the map's page: the last rescue's map goes.
+    void ClearRescueMap();
     void SetUpRestorePage();
     // Why the chosen target is no longer the disk the user chose, or empty text.
     QString ChosenTargetChanged(const QString& target) const;
@@ -150,6 +161,8 @@ class TMainForm : public TPellinMainForm {
     QLabel* labReplaceData = nullptr;
     QSpinBox* txtReplaceData = nullptr;
     QCheckBox* chkVerifyAfterWriting = nullptr;
+    RescueMapView* rescueMapView = nullptr;
+    RescueMapView* rescueMapBatchView = nullptr;
 
     TPellinPanel* palRestoreTab = nullptr;
     QPushButton* btnRestoreTab = nullptr;

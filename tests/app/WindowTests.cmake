@@ -13,6 +13,7 @@ add_executable(app_window_tests
     framework/SharedControlsTest.cpp
     imaging/AcceleratorsTest.cpp
     imaging/CloneWindowTest.cpp
+    imaging/RescueMapTest.cpp
     imaging/RightsNoticeTest.cpp
     imaging/linux/CloneRunTest.cpp
     imaging/linux/VerifyRunTest.cpp)
