@@ -2,7 +2,6 @@
 // checks and questions before it and the same engine job.
 #include "Commands.h"
 
-#include "ChecksumFile.h"
 #include "CloneChecks.h"
 #include "CommandResult.h"
 #include "DriveChoice.h"
@@ -15,7 +14,6 @@
 #include "StopSignals.h"
 #include "host/HostQueries.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -31,12 +29,12 @@ QString PlainText(const QString& text) {
     return StripHtmlTags(text).remove(u'\r');
 }
 
-ExitStatus ReportClone(Console& console, const JobReport& job, const QString& sourceName) {
-    const ExitStatus status = JobStatus(job);
-    const QString badSectors = QString::number(job.outcome.badSectors);
+ExitStatus ReportClone(Console& console, const JobOutcome& outcome, const QString& sourceName) {
+    const ExitStatus status = JobStatus(outcome);
+    const QString badSectors = QString::number(outcome.badSectors);
     if (status == ExitStatus::Success) {
         console.Say(PlainText(QString(kCloneSuccess)
-                                  .arg(FormatSize(static_cast<int64_t>(job.outcome.totalBytes)),
+                                  .arg(FormatSize(static_cast<int64_t>(outcome.totalBytes)),
                                        sourceName, badSectors)));
         return status;
     }
@@ -48,14 +46,15 @@ ExitStatus ReportClone(Console& console, const JobReport& job, const QString& so
 
 // The checksum file beside a verified image; a failure to write it costs
 // the image nothing and is only reported.
-void WriteImageChecksum(Console& console, CommandResult& result, const QString& image,
-                        const QString& sha256) {
-    if (const QString failure = WriteChecksumFile(image, sha256); !failure.isEmpty()) {
-        console.Error(failure);
+void ReportImageChecksum(Console& console, CommandResult& result, const JobReport& report) {
+    if (!report.checksumFailure.isEmpty()) {
+        console.Error(report.checksumFailure);
         return;
     }
-    console.Say(QStringLiteral("Checksum file: '%1'").arg(ChecksumFilePath(image)));
-    result.Set("checksumFile", ChecksumFilePath(image));
+    if (report.checksumFile.isEmpty())
+        return;
+    console.Say(QStringLiteral("Checksum file: '%1'").arg(report.checksumFile));
+    result.Set("checksumFile", report.checksumFile);
 }
 
 } // namespace
@@ -95,23 +94,22 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
 
     const uint64_t progressTotal = static_cast<uint64_t>(GetSrcSize(list, source->displayName));
     stop_signals::Install();
-    // A checksum file of the image being replaced would no longer tell the truth.
-    QFile::remove(ChecksumFilePath(output));
-    const JobReport job = RunEngineJob(console, QStringLiteral("clone"), source->device, output,
-                                       request.replaceByte, progressTotal, false, request.verify);
-    RecordJob(result, job);
-    const ExitStatus status = ReportClone(console, job, source->displayName);
+    JobRequest job;
+    job.source = source->device;
+    job.destination = output;
+    job.replaceByte = request.replaceByte;
+    job.verify = request.verify;
+    const JobReport report = RunEngineJob(console, QStringLiteral("clone"), job, progressTotal);
+    RecordJob(result, report);
+    const ExitStatus status = ReportClone(console, report.outcome, source->displayName);
     if (const auto allocated = host::AllocatedFileSize(output);
         status == ExitStatus::Success && allocated) {
         console.Say(ImageSpaceText(output));
         result.Set("allocatedBytes", static_cast<qint64>(*allocated));
     }
-    if (status != ExitStatus::Success || !request.verify)
+    if (status != ExitStatus::Success)
         return result.End(status);
-    QString checkedSha256;
-    const ExitStatus verified =
-        VerifyAfterJob(console, result, job, source->device, output, checkedSha256);
-    if (!checkedSha256.isEmpty())
-        WriteImageChecksum(console, result, output, checkedSha256);
-    return result.End(verified);
+    ReportCheck(console, result, report, source->device, output);
+    ReportImageChecksum(console, result, report);
+    return result.End(RunStatus(report));
 }

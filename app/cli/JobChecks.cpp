@@ -5,7 +5,6 @@
 #include "StopSignals.h"
 #include "Verifier.h"
 #include "VerifyTexts.h"
-#include "codec/ImageFormat.h"
 #include "host/DeviceHandle.h"
 #include "host/HostQueries.h"
 #include "vorlik/Vorlik.h"
@@ -29,10 +28,6 @@ VerifyWatch ConsoleWatch(Progress& progress, uint64_t total) {
     return watch;
 }
 
-bool IsCompressed(const QString& path) {
-    return vorlik::codec::FormatOfName(path.toStdU16String()) != vorlik::codec::ImageFormat::Raw;
-}
-
 // `stored` is the side whose stored bytes' digest the check may give: the
 // compressed image file it read whole.
 ExitStatus Report(Console& console, CommandResult& result, const VerifyResult& check,
@@ -43,8 +38,8 @@ ExitStatus Report(Console& console, CommandResult& result, const VerifyResult& c
     case VerifyResult::Verdict::Identical:
         verify.insert("status", "identical");
         verify.insert("sha256", check.sha256);
-        console.Say((IsCompressed(a) ? QString(kVerifySha256DecompressedOf)
-                                     : QStringLiteral("SHA-256 of '%1': %2"))
+        console.Say((IsCompressedImage(a) ? QString(kVerifySha256DecompressedOf)
+                                          : QStringLiteral("SHA-256 of '%1': %2"))
                         .arg(a, check.sha256));
         if (!check.storedSha256.isEmpty()) {
             verify.insert("storedSha256", check.storedSha256);
@@ -76,16 +71,28 @@ ExitStatus Report(Console& console, CommandResult& result, const VerifyResult& c
 
 } // namespace
 
-ExitStatus JobStatus(const JobReport& job) {
-    if (job.outcome.stopRequested)
+ExitStatus JobStatus(const JobOutcome& outcome) {
+    if (outcome.stopRequested)
         return ExitStatus::Stopped;
-    return job.outcome.Succeeded() ? ExitStatus::Success : ExitStatus::Failure;
+    return outcome.Succeeded() ? ExitStatus::Success : ExitStatus::Failure;
 }
 
-void RecordJob(CommandResult& result, const JobReport& job) {
-    result.Set("bytesWritten", static_cast<qint64>(job.outcome.ReceivedBytes()));
-    result.Set("expectedBytes", static_cast<qint64>(job.outcome.expectedBytes));
-    result.Set("unreadableSectors", static_cast<qint64>(job.outcome.badSectors));
+ExitStatus RunStatus(const JobReport& report) {
+    switch (report.verdict) {
+    case JobReport::Verdict::Succeeded:
+        return ExitStatus::Success;
+    case JobReport::Verdict::Stopped:
+        return ExitStatus::Stopped;
+    case JobReport::Verdict::Failed:
+        break;
+    }
+    return ExitStatus::Failure;
+}
+
+void RecordJob(CommandResult& result, const JobReport& report) {
+    result.Set("bytesWritten", static_cast<qint64>(report.outcome.ReceivedBytes()));
+    result.Set("expectedBytes", static_cast<qint64>(report.outcome.expectedBytes));
+    result.Set("unreadableSectors", static_cast<qint64>(report.outcome.badSectors));
 }
 
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,
@@ -96,28 +103,14 @@ ExitStatus CompareAndReport(Console& console, CommandResult& result, const QStri
     return Report(console, result, check, a, b, a);
 }
 
-ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobReport& job,
-                          const QString& source, const QString& destination,
-                          QString& checkedSha256) {
-    checkedSha256.clear();
-    QString skipped;
-    if (job.outcome.badSectors > 0)
-        skipped = QString(kVerifySkipped).arg(job.outcome.badSectors);
-    else if (!CanBeReadBack(destination))
-        skipped = QString(kVerifyNotReadable).arg(destination);
-    if (!skipped.isEmpty()) {
-        console.Say(skipped);
-        result.Set("verify", QJsonObject{{"status", "skipped"}, {"reason", skipped}});
-        return ExitStatus::Success;
+void ReportCheck(Console& console, CommandResult& result, const JobReport& report,
+                 const QString& source, const QString& destination) {
+    if (!report.verifySkipped.isEmpty()) {
+        console.Say(report.verifySkipped);
+        result.Set("verify", QJsonObject{{"status", "skipped"}, {"reason", report.verifySkipped}});
+    } else if (report.verify) {
+        Report(console, result, *report.verify, source, destination, destination);
     }
-    const uint64_t length = job.outcome.totalBytes;
-    Progress progress(console, QStringLiteral("verify"), length);
-    const VerifyResult check =
-        VerifyCopy(source, destination, length, job.copiedDigest, ConsoleWatch(progress, length));
-    progress.Finish();
-    if (check.verdict == VerifyResult::Verdict::Identical)
-        checkedSha256 = check.storedSha256.isEmpty() ? check.sha256 : check.storedSha256;
-    return Report(console, result, check, source, destination, destination);
 }
 
 uint64_t MeasuredSize(const QString& path) {

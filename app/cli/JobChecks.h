@@ -7,22 +7,21 @@
 
 #include <QString>
 
-// The job's status: stopped wins over success, and a job that the engine
-// reported a failure in, or that wrote less than its source holds, failed.
-ExitStatus JobStatus(const JobReport& job);
+// The job's own status, before any check: stopped wins over success, and a
+// job that the engine reported a failure in, or that wrote less than its
+// source holds, failed.
+ExitStatus JobStatus(const JobOutcome& outcome);
+
+// The status of the whole run, check included.
+ExitStatus RunStatus(const JobReport& report);
 
 // Adds the job's figures to the result object.
-void RecordJob(CommandResult& result, const JobReport& job);
+void RecordJob(CommandResult& result, const JobReport& report);
 
-// Reads the destination back from its medium and compares it with the
-// bytes the job copied from `source`, printing their SHA-256. Skipped (with
-// the reason) when the job filled unreadable sectors. Returns the status
-// of the whole command. `checkedSha256` is, when the bytes were found
-// equal, the digest a checksum file beside the destination gives: of its
-// bytes as stored, which for a compressed image are not the copied ones.
-ExitStatus VerifyAfterJob(Console& console, CommandResult& result, const JobReport& job,
-                          const QString& source, const QString& destination,
-                          QString& checkedSha256);
+// What the check after writing found, or why it was skipped; the job read
+// `source` and wrote `destination`.
+void ReportCheck(Console& console, CommandResult& result, const JobReport& report,
+                 const QString& source, const QString& destination);
 
 // Compares and reports; the status of the check alone.
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,

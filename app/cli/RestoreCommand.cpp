@@ -2,7 +2,6 @@
 // input checks, Warning 6 always, and the same engine job.
 #include "Commands.h"
 
-#include "ChecksumFile.h"
 #include "CommandResult.h"
 #include "DiskIdentityText.h"
 #include "DriveChoice.h"
@@ -19,14 +18,14 @@
 
 namespace {
 
-ExitStatus ReportRestore(Console& console, const JobReport& job, const QString& image,
+ExitStatus ReportRestore(Console& console, const JobOutcome& job, const QString& image,
                          const QString& target) {
     const ExitStatus status = JobStatus(job);
     const QString badSectors =
-        QStringLiteral("%1 bad source sectors encountered.").arg(job.outcome.badSectors);
+        QStringLiteral("%1 bad source sectors encountered.").arg(job.badSectors);
     if (status == ExitStatus::Success) {
-        console.Say(QString(kRestoreSuccess)
-                        .arg(FormatSize(static_cast<int64_t>(job.outcome.totalBytes)), image));
+        console.Say(
+            QString(kRestoreSuccess).arg(FormatSize(static_cast<int64_t>(job.totalBytes)), image));
         console.Say(badSectors);
         return status;
     }
@@ -34,11 +33,10 @@ ExitStatus ReportRestore(Console& console, const JobReport& job, const QString& 
         console.Error(kUserAbortsRestore);
     } else {
         console.Error(QString(kFailToRestore).arg(target));
-        if (job.outcome.badSectors > 0)
-            console.Error(UnreadableImageText(job.outcome.badSectors));
+        if (job.badSectors > 0)
+            console.Error(UnreadableImageText(job.badSectors));
         // The engine refuses a target it cannot lock without a text of its own.
-        if (job.outcome.totalBytes == 0 && !job.outcome.failureReported &&
-            job.outcome.expectedBytes > 0)
+        if (job.totalBytes == 0 && !job.failureReported && job.expectedBytes > 0)
             console.Error(QStringLiteral("'%1' could not be locked for writing: it, or a volume "
                                          "on it, is mounted or held by another program.")
                               .arg(target));
@@ -85,22 +83,21 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
         console.Say(sizes);
     const uint64_t progressTotal = RestoreExpectedBytes(image);
     stop_signals::Install();
-    const JobReport job = RunEngineJob(console, QStringLiteral("restore"), image, target->device,
-                                       request.replaceByte, progressTotal, true, request.verify);
-    RecordJob(result, job);
-    const ExitStatus status = ReportRestore(console, job, image, target->displayName);
-    if (status != ExitStatus::Success || !request.verify)
+    JobRequest job;
+    job.direction = JobRequest::Direction::Restore;
+    job.source = image;
+    job.destination = target->device;
+    job.replaceByte = request.replaceByte;
+    job.verify = request.verify;
+    const JobReport report = RunEngineJob(console, QStringLiteral("restore"), job, progressTotal);
+    RecordJob(result, report);
+    const ExitStatus status = ReportRestore(console, report.outcome, image, target->displayName);
+    if (status != ExitStatus::Success)
         return result.End(status);
-    QString checkedSha256;
-    const ExitStatus verified =
-        VerifyAfterJob(console, result, job, image, target->device, checkedSha256);
-    if (verified != ExitStatus::Success || checkedSha256.isEmpty())
-        return result.End(verified);
-    // The target holds the image's bytes as they were read: the image the
-    // user kept a checksum of is judged by them.
-    if (const QString mismatch = ChecksumMismatch(image, checkedSha256); !mismatch.isEmpty()) {
+    ReportCheck(console, result, report, image, target->device);
+    if (!report.checksumMismatch.isEmpty()) {
         result.Set("verify", QJsonObject{{"status", "checksumMismatch"}});
-        return result.Fail(mismatch);
+        return result.Fail(report.checksumMismatch);
     }
-    return result.End(verified);
+    return result.End(RunStatus(report));
 }

@@ -128,7 +128,8 @@ void TPellinMainForm::FormCreate() {
     labVersion->setText(
         GetVersionText(QCoreApplication::applicationFilePath(), TVersionKind::FullFileVersion));
     Timer->stop();
-    EndRun();
+    FRun.kind = RunKind::None;
+    FRun.stopping = false;
     FActiveMainTabIndex = kClonePage;
     FActiveSubTabIndex = 1;
     btnOptionsSubTab->setChecked(true);
@@ -240,7 +241,7 @@ void TPellinMainForm::TimerTimer() {
     if (IsRunGoing())
         labConsumedTime->setText(FormatElapsedTime(
             kElapsedDisplayPattern,
-            std::chrono::milliseconds(FStartTime.msecsTo(QDateTime::currentDateTime()))));
+            std::chrono::milliseconds(FRun.jobStart.msecsTo(QDateTime::currentDateTime()))));
 }
 
 void TPellinMainForm::btnDstMoreClick() {

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "JobMessage.h"
+#include "JobRequest.h"
 #include "OutputQuestions.h"
+#include "RunState.h"
 #include "host/HostQueries.h"
-#include "vorlik/JobRecord.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -45,12 +46,15 @@ class TPellinMainForm : public QWidget {
     QObject* GetHFormWnd() const { return FHFormWnd; }
     int GetActiveMainTabIndex() const { return FActiveMainTabIndex; }
     int GetActiveSubTabIndex() const { return FActiveSubTabIndex; }
-    // Fills the options of a new job; the framework leaves them untouched.
-    virtual void GetRepairOptionsStruct(TOptionsStruct* options);
 
     // Called on the worker: delivers an engine message, decoded there, to
     // the window thread and returns once it has been handled there.
     void SendEngineMessage(const JobMessage& message);
+    // Called on the worker when the engine has returned: the report
+    // becomes the run's current one on the window thread.
+    void SendJobEnded(const JobReport& report);
+    // Called on the worker during the check after writing; shown later.
+    void PostCheckProgress(uint64_t done, uint64_t length, int64_t elapsedMsecs);
 
     // Runs the command line's file and switches; true when the program
     // should end now (switch E).
@@ -58,13 +62,14 @@ class TPellinMainForm : public QWidget {
 
     // The one run the window has going at a time, and whether it was asked
     // to stop: each page's start button asks this controller first.
-    enum class RunKind { None, Clone, Batch, Restore };
-    RunKind CurrentRun() const { return FRunKind; }
-    bool IsRunGoing() const { return FRunKind != RunKind::None; }
-    bool IsStopRequested() const { return FIsStopping; }
+    using RunKind = RunState::Kind;
+    RunKind CurrentRun() const { return FRun.kind; }
+    bool IsRunGoing() const { return FRun.kind != RunKind::None; }
+    // Safe on the job's thread too.
+    bool IsStopRequested() const { return FRun.stopping.load(); }
     // The window is waiting for the run to end in order to close: results
     // go to the log only, no box holds the close up.
-    bool IsClosing() const { return FCloseAfterRun; }
+    bool IsClosing() const { return FRun.closeAfterRun; }
     MessageService& Messages() const { return FMessages; }
 
     void AppendLog(const QString& text);
@@ -112,10 +117,35 @@ class TPellinMainForm : public QWidget {
     // A press during a run of its own kind asks that run to stop; a press
     // during a run of another kind does nothing.
     bool MayStartRun(RunKind kind);
-    void BeginRun(RunKind kind);
-    void EndRun();
+    // The one begin and end of a run, whatever page starts it: its start
+    // button becomes its stop button, the other pages' start buttons and
+    // the controls are disabled and the log is cleared; at the end all of
+    // it is undone, in one order.
+    void BeginRunCycle(RunKind kind);
+    void EndRunCycle();
+    // A run kind's start button and its two captions; none for a kind
+    // that the window does not offer.
+    struct TRunButton {
+        QPushButton* button = nullptr;
+        const char* startText = nullptr;
+        const char* stopText = nullptr;
+    };
+    virtual TRunButton RunButtonOf(RunKind kind);
     // Asks the run going to stop, as its stop button does.
     void StopRun();
+
+    // Runs one engine job through the job runner on a worker thread while
+    // the window handles its events; a stop request reaches the job at its
+    // next poll. The report is the run's current one.
+    const JobReport& RunJob(const JobRequest& request);
+    // The current job's report, once its engine was called; null before.
+    const JobReport* CurrentReport() const { return FRun.report ? &*FRun.report : nullptr; }
+    // The engine has returned (before the check after writing): the
+    // product takes the job's figures from the report.
+    virtual void JobFiguresArrived(const JobReport& report);
+    // The check after writing has read `done` of `total` bytes back.
+    virtual void ShowCheckProgress(uint64_t done, uint64_t total, int64_t elapsedMsecs);
+    const RunState& Run() const { return FRun; }
 
     // One clone job, on its own or as a batch entry.
     virtual bool RunClone(const QString& srcFile, const QString& dstFile) = 0;
@@ -174,8 +204,6 @@ class TPellinMainForm : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QDateTime FStartTime;
-    QDateTime FBatchStartTime;
     int FActiveMainTabIndex = kClonePage;
     int FActiveSubTabIndex = 1;
     QObject* FHFormWnd = nullptr;
@@ -267,7 +295,6 @@ class TPellinMainForm : public QWidget {
     void ConnectSessionEnd();
     void CloseWithoutAsking();
     void CloseWhenRunEnded();
-    void RestoreAfterRun();
     void ShowResult(const QString& text, bool plainBox);
     void GetLogWithSysInfo(QStringList& lines);
     void SaveDialogTypeChange(const QString& filter);
@@ -316,10 +343,8 @@ class TPellinMainForm : public QWidget {
     QGridLayout* FProgressGrid = nullptr;
     QGridLayout* FOptionsGrid = nullptr;
     int FOptionRows = 0;
-    RunKind FRunKind = RunKind::None;
-    bool FIsStopping = false; // the run going was asked to stop
+    RunState FRun;
     bool FShown = false;
-    bool FCloseAfterRun = false; // the run was stopped for a close
-    bool FCloseUnasked = false;  // the session ends or the program quits
+    bool FCloseUnasked = false; // the session ends or the program quits
     QTimer* FCloseTimer = nullptr;
 };

@@ -92,15 +92,8 @@ void TPellinMainForm::btnRepairFilesClick() {
 }
 
 void TPellinMainForm::StartBatchRun(int count) {
-    BeginRun(RunKind::Batch);
-    btnRepairFiles->setText(tr(kStopCloning));
-    SetButtonStyle(btnRepairFiles, "stopbutton");
-    btnRepair->setEnabled(false);
-    txtRepairLog->clear();
-    txtRepairLog->repaint();
-    EnableControls(false);
-
-    FBatchStartTime = QDateTime::currentDateTime();
+    BeginRunCycle(RunKind::Batch);
+    FRun.batchStart = QDateTime::currentDateTime();
     BatchTimer->start();
     BatchGauge->setValue(0);
     labBatchProgress->setText(tr(kProgress).arg(0));
@@ -266,23 +259,19 @@ void TPellinMainForm::SetBatchStatus(int row, const char* status) {
 }
 
 void TPellinMainForm::RestoreAfterBatch() {
-    EndRun();
-    btnRepairFiles->setText(tr(kStartCloning));
-    SetButtonStyle(btnRepairFiles, "startbutton");
-    btnRepair->setEnabled(true);
-    EnableControls(true);
+    EndRunCycle();
     BatchTimer->stop();
     AppendLog(kSeparatorLine);
-    AppendLog(FormatElapsedTime(kElapsedBatchLogPattern, Since(FBatchStartTime)));
+    AppendLog(FormatElapsedTime(kElapsedBatchLogPattern, Since(FRun.batchStart)));
     AppendLog(kSeparatorLine);
     AppendLog(tr(kBatchLogCompletes));
     AppendLog(kSeparatorLine);
 }
 
 void TPellinMainForm::BatchTimerTimer() {
-    if (FRunKind == RunKind::Batch)
+    if (FRun.kind == RunKind::Batch)
         labBatchConsumedTime->setText(
-            FormatElapsedTime(kElapsedDisplayPattern, Since(FBatchStartTime)));
+            FormatElapsedTime(kElapsedDisplayPattern, Since(FRun.batchStart)));
 }
 
 // From the last row to the first, so that the rows still to visit keep

@@ -30,13 +30,13 @@ void TPellinMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (FCloseAfterRun)
+    if (FRun.closeAfterRun)
         return; // already stopping in order to close
     // Only Yes stops: closing the question keeps the run going.
     if (!FCloseUnasked &&
         FMessages.Confirm(this, tr(kStopRunAndClose)) != MessageService::Answer::Yes)
         return;
-    FCloseAfterRun = true;
+    FRun.closeAfterRun = true;
     StopRun();
     CloseWhenRunEnded();
 }

@@ -1,5 +1,5 @@
-// The run controller, the start/stop cycle of a single clone and the
-// hand-off of the engine's messages from the worker thread.
+// The run controller, the one begin/end cycle of every run and the single
+// clone's start command.
 #include "PellinMain.h"
 
 #include "DragEdit.h"
@@ -50,17 +50,11 @@ void TPellinMainForm::btnRepairClick() {
         return;
     }
 
-    BeginRun(RunKind::Clone);
-    btnRepair->setText(tr(kStopCloning));
-    SetButtonStyle(btnRepair, "stopbutton");
-    btnRepairFiles->setEnabled(false);
-    txtRepairLog->clear();
-    txtRepairLog->repaint();
-    EnableControls(false);
+    BeginRunCycle(RunKind::Clone);
     // The source is a name from the drive list, not a path: only the output
     // is expanded.
     BeginCloneLog(source, Expanded(output));
-    RunGuard guard([this] { RestoreAfterRun(); });
+    RunGuard guard([this] { EndRunCycle(); });
 
     if (const QString refusal = GetOutputRefusal(output); !refusal.isEmpty()) {
         RefuseJob(refusal);
@@ -124,36 +118,66 @@ void TPellinMainForm::ShowResult(const QString& text, bool plainBox) {
     FMessages.ShowModal(form.get());
 }
 
-void TPellinMainForm::RestoreAfterRun() {
-    btnRepair->setText(tr(kStartCloning));
-    SetButtonStyle(btnRepair, "startbutton");
-    btnRepairFiles->setEnabled(true);
-    EnableControls(true);
-    EndJob();
-    EndRun();
-}
-
 bool TPellinMainForm::MayStartRun(RunKind kind) {
-    if (FRunKind == RunKind::None)
+    if (FRun.kind == RunKind::None)
         return true;
-    if (FRunKind == kind)
-        FIsStopping = true; // the running start command sees it in its wait
+    if (FRun.kind == kind)
+        FRun.stopping = true; // the running start command sees it in its wait
     return false;
 }
 
-void TPellinMainForm::BeginRun(RunKind kind) {
-    FRunKind = kind;
-    FIsStopping = false;
+TPellinMainForm::TRunButton TPellinMainForm::RunButtonOf(RunKind kind) {
+    switch (kind) {
+    case RunKind::Clone:
+        return {btnRepair, kStartCloning, kStopCloning};
+    case RunKind::Batch:
+        return {btnRepairFiles, kStartCloning, kStopCloning};
+    case RunKind::Restore:
+    case RunKind::None:
+        break;
+    }
+    return {};
 }
 
-void TPellinMainForm::EndRun() {
-    FRunKind = RunKind::None;
-    FIsStopping = false;
+void TPellinMainForm::BeginRunCycle(RunKind kind) {
+    FRun.kind = kind;
+    FRun.stopping = false;
+    for (RunKind each : {RunKind::Clone, RunKind::Batch, RunKind::Restore}) {
+        const TRunButton run = RunButtonOf(each);
+        if (!run.button)
+            continue;
+        if (each != kind) {
+            run.button->setEnabled(false); // only the run's own button stops it
+            continue;
+        }
+        run.button->setText(tr(run.stopText));
+        SetButtonStyle(run.button, "stopbutton");
+        run.button->repaint();
+    }
+    txtRepairLog->clear();
+    txtRepairLog->repaint();
+    EnableControls(false);
+}
+
+void TPellinMainForm::EndRunCycle() {
+    EndJob();
+    FRun.kind = RunKind::None;
+    FRun.stopping = false;
+    for (RunKind each : {RunKind::Clone, RunKind::Batch, RunKind::Restore}) {
+        const TRunButton run = RunButtonOf(each);
+        if (!run.button)
+            continue;
+        run.button->setText(tr(run.startText));
+        SetButtonStyle(run.button, "startbutton");
+        run.button->repaint();
+        run.button->setEnabled(true);
+    }
+    EnableControls(true);
 }
 
 void TPellinMainForm::StopRun() {
     if (IsRunGoing())
-        FIsStopping = true;
+        FRun.stopping = true;
 }
 
 void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& dstFile,
@@ -179,13 +203,14 @@ void TPellinMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFi
 }
 
 void TPellinMainForm::BeginJobLog(const QString& startText, const QStringList& facts) {
+    FRun.report.reset();
     BeginJob();
     AppendLog(startText);
     AppendLog(kSeparatorLine);
     for (const QString& fact : facts)
         AppendLog(fact);
     AppendLog(kSeparatorLine);
-    FStartTime = QDateTime::currentDateTime();
+    FRun.jobStart = QDateTime::currentDateTime();
     labConsumedTime->setText(
         FormatElapsedTime(kElapsedDisplayPattern, std::chrono::milliseconds(0)));
     Timer->start();
@@ -194,7 +219,7 @@ void TPellinMainForm::BeginJobLog(const QString& startText, const QStringList& f
 void TPellinMainForm::EndJobLog(const QString& completesText) {
     Timer->stop();
     AppendLog(kSeparatorLine);
-    AppendLog(FormatElapsedTime(kElapsedLogPattern, std::chrono::milliseconds(FStartTime.msecsTo(
+    AppendLog(FormatElapsedTime(kElapsedLogPattern, std::chrono::milliseconds(FRun.jobStart.msecsTo(
                                                         QDateTime::currentDateTime()))));
     AppendLog(kSeparatorLine);
     AppendLog(completesText);
@@ -246,38 +271,11 @@ uint64_t TPellinMainForm::GetSrcSize(const QString& srcFile) {
     return info.isFile() ? static_cast<uint64_t>(info.size()) : 0;
 }
 
-void TPellinMainForm::GetRepairOptionsStruct(TOptionsStruct*) {}
-
 void TPellinMainForm::SetProgress(int value, QProgressBar* gauge, QLabel* label) {
     if (gauge->value() == value)
         return;
     gauge->setValue(value);
     label->setText(tr(kProgress).arg(value));
-}
-
-void TPellinMainForm::SendEngineMessage(const JobMessage& message) {
-    QObject* window = FHFormWnd;
-    if (!window)
-        return;
-    if (QThread::currentThread() == window->thread()) {
-        HFormWndProc(message);
-        return;
-    }
-    // Blocking: the window sees messages in engine order, and a message box
-    // holds the copy until it is closed.
-    QMetaObject::invokeMethod(
-        window, [this, &message] { HFormWndProc(message); }, Qt::BlockingQueuedConnection);
-}
-
-void TPellinMainForm::HFormWndProc(const JobMessage& message) {
-    bool handled = true;
-    if (message.kind == JobMessage::Kind::Progress) {
-        SetProgress(message.percent, Gauge, labProgress);
-        QCoreApplication::processEvents();
-        return;
-    }
-    HandleEngineMessage(message, handled);
-    // A message nobody handles is dropped, as the default processing does.
 }
 
 bool TPellinMainForm::RunCommandLine(const QStringList& arguments) {

@@ -1,38 +1,46 @@
-// The worker thread of one job. It takes a snapshot of the job options when
-// it is created, runs the job once and keeps its result; a stop request only
-// sets its terminate flag, which the job polls.
+// The worker thread of one job. It runs the job through the job runner
+// once and keeps its report, and is the runner's observer: the engine's
+// messages and the job's end go to the window and back before the job goes
+// on, the check's progress is posted to it. A stop request sets its
+// terminate flag, which the job polls; so does the window's stop.
 #pragma once
 
-#include "vorlik/JobRecord.h"
+#include "JobObserver.h"
+#include "JobReport.h"
+#include "JobRequest.h"
 
-#include <QString>
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <cstdint>
 
 class TPellinMainForm;
 
-class TPellinMainThread : public QThread {
+class TPellinMainThread : public QThread, public JobObserver {
   public:
-    TPellinMainThread(TPellinMainForm* mainForm, const QString& srcFile, const QString& dstFile);
+    TPellinMainThread(TPellinMainForm* mainForm, JobRequest request);
 
-    // The job's result; non-zero is success. Read once the thread has ended.
-    int32_t IsSuccessful() const { return FSuccessful.load(); }
+    // Read once the thread has ended.
+    const JobReport& Report() const { return FReport; }
     // Asks the running job to stop; it sees the request at its next poll.
     void Terminate() { FTerminated.store(true); }
     bool Terminated() const { return FTerminated.load(); }
     TPellinMainForm* MainForm() const { return FMainForm; }
 
+    bool StopRequested() override;
+    void MessageArrived(const JobMessage& message, const JobOutcome& soFar) override;
+    void JobEnded(const JobReport& report) override;
+    void CheckStarted(uint64_t length) override;
+    void CheckProgress(uint64_t done, uint64_t length) override;
+
   protected:
-    virtual int32_t DoJob(const QString& srcFile, const QString& dstFile,
-                          const TOptionsStruct* options) = 0;
     void run() override;
 
   private:
     TPellinMainForm* FMainForm;
-    QString FSrcFile;
-    QString FDstFile;
-    TOptionsStruct FOptionsStruct{};
-    std::atomic<int32_t> FSuccessful{0};
+    JobRequest FRequest;
+    JobReport FReport;
     std::atomic<bool> FTerminated{false};
+    QElapsedTimer FCheckClock;
+    int FCheckPercent = -1; // the check's progress is shown per percent
 };

@@ -185,19 +185,11 @@ void TMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
 
 void TMainForm::BeginJob() {
     ClearRescueMap();
-    FJobStarted = false;
-    FVerifiedSha256.clear();
-    FVerifiedStoredSha256.clear();
-    FCompressedImage.clear();
-    FVerifySkipped.clear();
-    FVerifyFailure.clear();
-    FObjCount = 0;
-    FBadSectorCount = 0;
+    TakeJobFigures(nullptr);
 }
 
 void TMainForm::EndJob() {
-    FObjCount = 0;
-    FBadSectorCount = 0;
+    TakeJobFigures(nullptr);
     TPellinMainForm::EndJob();
 }
 
@@ -210,9 +202,6 @@ void TMainForm::EnableControls(bool enabled) {
           static_cast<QWidget*>(btnRestoreSrcSearch), static_cast<QWidget*>(cmbRestoreDstDrives),
           static_cast<QWidget*>(btnRestoreDstRefresh)})
         w->setEnabled(enabled);
-    // The restore's own button stays its stop button; another job's run
-    // leaves no way to start a restore inside it.
-    btnRestore->setEnabled(enabled || IsRestoreRun());
     if (enabled && FDevicesChanged) // once the run's guard has done its work
         QTimer::singleShot(0, this, &TMainForm::FollowDevices);
 }
@@ -233,8 +222,10 @@ uint64_t TMainForm::GetSrcSize(const QString& srcFile) {
     return static_cast<uint64_t>(std::max<int64_t>(0, ::GetSrcSize(FDriveList, srcFile)));
 }
 
-void TMainForm::GetRepairOptionsStruct(TOptionsStruct* options) {
-    options->btReplaceData = static_cast<uint8_t>(txtReplaceData->value());
+TPellinMainForm::TRunButton TMainForm::RunButtonOf(RunKind kind) {
+    if (kind == RunKind::Restore)
+        return {btnRestore, kStartRestore, kStopRestore};
+    return TPellinMainForm::RunButtonOf(kind);
 }
 
 void TMainForm::AddSettingInfo(QStringList& lines) {

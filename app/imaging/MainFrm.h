@@ -5,7 +5,6 @@
 #pragma once
 
 #include "DriveList.h"
-#include "JobOutcome.h"
 #include "PellinMain.h"
 
 #include <QDateTime>
@@ -14,7 +13,6 @@
 
 #include <memory>
 
-class CopyHasher;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -91,25 +89,26 @@ class TMainForm : public TPellinMainForm {
     void DoneForm() override;
     void AddSettingInfo(QStringList& lines) override;
     uint64_t GetSrcSize(const QString& srcFile) override;
-    void GetRepairOptionsStruct(TOptionsStruct* options) override;
+    TRunButton RunButtonOf(RunKind kind) override;
+    void JobFiguresArrived(const JobReport& report) override;
+    void ShowCheckProgress(uint64_t done, uint64_t total, int64_t elapsedMsecs) override;
     void MainTabChanged(int index) override;
     void RunAutoUpdate() override;
 
   private:
     bool IsRestoreRun() const { return CurrentRun() == RunKind::Restore; }
-    // The engine job of a clone or a restore, and the check after it.
+    // The engine job of a clone or a restore, and the check after it: true
+    // when neither failed.
     bool RunEngineJob(const QString& source, const QString& destination);
     void UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes);
-    bool WaitForJob(const QString& source, const QString& destination, CopyHasher* hasher);
-    // The check after a successful job (MainFrmVerify.cpp).
-    bool VerifyAfterJob(const QString& source, const QString& destination,
-                        const QString& copiedDigest);
-    bool ReadBackAndCompare(const QString& source, const QString& destination,
-                            const QString& copiedDigest);
-    void ShowVerifyProgress(uint64_t done, uint64_t total, int64_t elapsedMsecs);
-    // What the result text adds about the check: its SHA-256 line after a
-    // success, why it was skipped, or what it found wrong.
+    // The figures the product's texts name, from the current job's report;
+    // zero without one.
+    void TakeJobFigures(const JobReport* report);
+    // What the result text adds about the check (MainFrmVerify.cpp): its
+    // SHA-256 line after a success, or why it was skipped.
     QString VerifyResultNote() const;
+    // What the check found wrong with the copy; empty when nothing.
+    QString VerifyFailureText() const;
     void FillDriveLists();
     void ShowDriveList(const TDriveList& list);
     void RefreshDriveListIfChanged();
@@ -131,27 +130,17 @@ class TMainForm : public TPellinMainForm {
     bool ConfirmOverwrite(const QString& device);
     bool RunRestore(const QString& image, const QString& device);
     void ShowRestoreResult(bool succeeded, const QString& target);
-    void EndRestore();
     QString GetRestoreSuccessText() const;
     TSetting* Setting() const;
 
     TSearchForm* FSearchForm = nullptr;
     QString FRestoreSource; // the image file the running restore started with
-    int64_t FObjCount = 0;
-    bool FJobStarted = false;   // the engine was called for the current job
-    int64_t FBytesReceived = 0; // the last count of bytes written that the engine sent
+    int64_t FObjCount = 0;  // bytes the current job wrote, from its report
     int64_t FBadSectorCount = 0;
-    QDateTime FStartProcessTime;
     TDriveList FDriveList; // display names and the device paths behind them
     std::unique_ptr<host::DeviceMonitor> FDeviceMonitor;
     bool FDevicesChanged = false;          // during a run: the lists follow after it
     QPointer<TSelDriveForm> FSelDriveForm; // the batch entry dialog while it is open
-    JobOutcome FJobOutcome;                // what the engine reported during the current job
-    QString FVerifiedSha256;       // of the bytes the current job's check found on the destination
-    QString FVerifiedStoredSha256; // of a compressed image's file as stored, when it was read
-    QString FCompressedImage;      // the current job's image, when it is compressed
-    QString FVerifySkipped;        // why the current job's check did not run
-    QString FVerifyFailure;        // what the current job's check found wrong
 
     QComboBox* cmbSrcDrives = nullptr;
     QPushButton* btnSrcRefresh = nullptr;

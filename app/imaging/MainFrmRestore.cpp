@@ -70,18 +70,9 @@ QString TMainForm::ChosenTargetChanged(const QString& target) const {
 }
 
 void TMainForm::StartRestore(const QString& source, const QString& target) {
-    BeginRun(RunKind::Restore);
+    BeginRunCycle(RunKind::Restore);
     FRestoreSource = source; // what a drop on the field during the run cannot change
-    btnRestore->setText(tr(kStopRestore));
-    SetButtonStyle(btnRestore, "stopbutton");
-    btnRestore->repaint();
-    // Only the restore's own button stops it.
-    btnRepair->setEnabled(false);
-    btnRepairFiles->setEnabled(false);
-    txtRepairLog->clear();
-    txtRepairLog->repaint();
-    EnableControls(false);
-    RunGuard end([this] { EndRestore(); });
+    RunGuard end([this] { EndRunCycle(); });
 
     // Asked before the log begins: a declined restore has no run to log.
     const QString device = FDriveList.GetInternalName(GetBareDisplayName(target));
@@ -119,24 +110,14 @@ void TMainForm::ShowRestoreResult(bool succeeded, const QString& target) {
         Messages().ShowModal(form.get());
     } else {
         QString text = tr(kFailToRestore).arg(target);
-        if (FJobOutcome.badSectors > 0)
-            text += u'\n' + UnreadableImageText(FJobOutcome.badSectors);
-        else if (!FVerifyFailure.isEmpty())
-            text += u'\n' + FVerifyFailure;
+        const JobReport* report = CurrentReport();
+        if (const uint64_t filled = report ? report->outcome.badSectors : 0; filled > 0)
+            text += u'\n' + UnreadableImageText(filled);
+        else if (const QString failure = VerifyFailureText(); !failure.isEmpty())
+            text += u'\n' + failure;
         AppendLog(text);
         Messages().Information(this, text);
     }
-}
-
-void TMainForm::EndRestore() {
-    EndRun();
-    btnRestore->setText(tr(kStartRestore));
-    SetButtonStyle(btnRestore, "startbutton");
-    btnRestore->repaint();
-    btnRepair->setEnabled(true);
-    btnRepairFiles->setEnabled(true);
-    EnableControls(true);
-    EndJob();
 }
 
 QString TMainForm::GetRestoreSuccessText() const {

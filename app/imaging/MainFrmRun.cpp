@@ -1,13 +1,10 @@
 // One job of the product window: names mapped to devices, the output
-// checked against its source, the worker started and awaited, the engine's
-// reports shown.
-#include "ChecksumFile.h"
+// checked against its source, the job run through the framework's runner,
+// the engine's reports shown.
 #include "ChosenDisk.h"
 #include "CloneChecks.h"
-#include "CopyHasher.h"
 #include "LogText.h"
 #include "MainFrm.h"
-#include "MainThread.h"
 #include "MessageService.h"
 #include "RestoreChecks.h"
 #include "SizeText.h"
@@ -17,13 +14,10 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTreeWidget>
-#include <algorithm>
-#include <memory>
-#include <optional>
 
 bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
     const QString source = FDriveList.GetInternalName(GetBareDisplayName(srcFile));
@@ -37,8 +31,6 @@ bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
         AppendLog(kSeparatorLine);
         return false;
     }
-    // The checksum file of the image being replaced would lie.
-    QFile::remove(ChecksumFilePath(dstFile));
     return RunEngineJob(source, dstFile);
 }
 
@@ -48,54 +40,36 @@ bool TMainForm::RunRestore(const QString& image, const QString& device) {
 }
 
 bool TMainForm::RunEngineJob(const QString& source, const QString& destination) {
-    // A restore fails on filler it wrote.
-    FJobOutcome.Begin(IsRestoreRun());
-    FJobStarted = true;
-    FBytesReceived = 0;
-    FStartProcessTime = QDateTime::currentDateTime();
     UpdateSpeedInfo(0, 0);
-    std::optional<CopyHasher> hasher;
-    if (chkVerifyAfterWriting->isChecked())
-        hasher.emplace();
-    if (!WaitForJob(source, destination, hasher ? &*hasher : nullptr))
-        return false;
-    if (!hasher || IsStopRequested())
-        return true;
-    return VerifyAfterJob(source, destination, hasher->Finish());
+    JobRequest request;
+    request.direction =
+        IsRestoreRun() ? JobRequest::Direction::Restore : JobRequest::Direction::Clone;
+    request.source = source;
+    request.destination = destination;
+    request.replaceByte = static_cast<uint8_t>(txtReplaceData->value());
+    request.verify = chkVerifyAfterWriting->isChecked();
+    const JobReport& report = RunJob(request);
+    if (!report.checksumFailure.isEmpty()) {
+        AppendLog(kSeparatorLine);
+        AppendLog(report.checksumFailure); // the image itself is sound
+        AppendLog(kSeparatorLine);
+    }
+    return report.CopyHeld();
 }
 
-// Runs the job on its worker and waits, handling the window's events (the
-// engine's messages among them) until the worker ends; a stop request is
-// passed on as the worker's terminate flag.
-bool TMainForm::WaitForJob(const QString& source, const QString& destination, CopyHasher* hasher) {
-    TMainThread thread(this, source, destination);
-    thread.SetCopyHasher(hasher);
-    const auto ended = std::make_shared<bool>(false);
-    connect(
-        &thread, &QThread::finished, this, [ended] { *ended = true; }, Qt::QueuedConnection);
-    struct JoinOnExit {
-        TMainThread& thread;
-        ~JoinOnExit() {
-            thread.Terminate();
-            // The worker may be waiting for the window to take a message.
-            while (!thread.wait(QDeadlineTimer(20)))
-                QCoreApplication::processEvents();
-        }
-    } join{thread};
-    thread.start(QThread::TimeCriticalPriority);
-    while (!*ended) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (IsStopRequested())
-            thread.Terminate();
-    }
-    thread.wait();
-    // After a stop or a failure the total is 0: the count shows what the
-    // destination received all the same.
-    UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()),
-                    std::max(FObjCount, FBytesReceived));
-    FJobOutcome.engineResult = thread.IsSuccessful();
-    FJobOutcome.stopRequested = IsStopRequested();
-    return FJobOutcome.Succeeded();
+// The one place the figures the texts name are set: from the report, when
+// the engine has returned; a new job starts from zero.
+void TMainForm::TakeJobFigures(const JobReport* report) {
+    FObjCount = report ? static_cast<int64_t>(report->outcome.totalBytes) : 0;
+    FBadSectorCount = report ? static_cast<int64_t>(report->outcome.badSectors) : 0;
+}
+
+void TMainForm::JobFiguresArrived(const JobReport& report) {
+    TakeJobFigures(&report);
+    // After a stop or a failure the total is 0: what the destination
+    // received shows all the same.
+    UpdateSpeedInfo(Run().engineStart.msecsTo(QDateTime::currentDateTime()),
+                    static_cast<int64_t>(report.outcome.ReceivedBytes()));
 }
 
 // An image file is never written onto a drive or disk: that is Restore's
@@ -118,12 +92,12 @@ QString TMainForm::GetBatchSourceRefusal(int row, const QString& srcFile) {
 // worth having, but it must not pass for a whole one. An image that its
 // check found wrong says what is wrong with it.
 QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
-    if (!FVerifyFailure.isEmpty())
-        return FVerifyFailure;
+    if (const QString failure = VerifyFailureText(); !failure.isEmpty())
+        return failure;
+    const JobReport* report = CurrentReport();
     const QFileInfo image(dstFile);
-    const uint64_t expected = FJobOutcome.expectedBytes;
-    if (!FJobStarted || expected == 0 || !image.isFile() ||
-        static_cast<uint64_t>(image.size()) >= expected)
+    const uint64_t expected = report ? report->outcome.expectedBytes : 0;
+    if (expected == 0 || !image.isFile() || static_cast<uint64_t>(image.size()) >= expected)
         return {};
     return tr(kImageIncomplete)
         .arg(image.absoluteFilePath(), FormatSize(image.size()),
@@ -147,7 +121,6 @@ void TMainForm::UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes) {
 }
 
 void TMainForm::HandleEngineMessage(const JobMessage& message, bool& handled) {
-    FJobOutcome.Note(message);
     handled = true;
     switch (message.kind) {
     case JobMessage::Kind::LogText:
@@ -155,19 +128,13 @@ void TMainForm::HandleEngineMessage(const JobMessage& message, bool& handled) {
         AppendLog(message.text);
         AppendLog(kSeparatorLine);
         break;
-    case JobMessage::Kind::TotalBytes:
-        FObjCount = static_cast<int64_t>(message.count);
-        break;
     case JobMessage::Kind::MessageBox:
         if (!IsClosing()) // the text is in the log too
             Messages().Information(this, message.text);
         break;
     case JobMessage::Kind::BytesDone:
-        FBytesReceived = static_cast<int64_t>(message.count);
-        UpdateSpeedInfo(FStartProcessTime.msecsTo(QDateTime::currentDateTime()), FBytesReceived);
-        break;
-    case JobMessage::Kind::BadSectors:
-        FBadSectorCount = static_cast<int64_t>(message.count);
+        UpdateSpeedInfo(Run().engineStart.msecsTo(QDateTime::currentDateTime()),
+                        static_cast<int64_t>(message.count));
         break;
     default:
         handled = false;

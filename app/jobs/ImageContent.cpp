@@ -18,6 +18,10 @@ uint64_t ImageContent::RestoredBytes() const {
     return decompressed.known ? decompressed.bytes : 0;
 }
 
+bool IsCompressedImage(const QString& imageFile) {
+    return vorlik::codec::FormatOfName(imageFile.toStdU16String()) != ImageFormat::Raw;
+}
+
 ImageContent ReadImageContent(const QString& imageFile) {
     ImageContent content;
     content.format = vorlik::codec::FormatOfName(imageFile.toStdU16String());

@@ -24,6 +24,10 @@ struct ImageContent {
 
 ImageContent ReadImageContent(const QString& imageFile);
 
+// Whether a job compresses into, or decompresses from, this image file:
+// known by its name alone.
+bool IsCompressedImage(const QString& imageFile);
+
 // The log line of a compressed image's sizes: the file's and, where the
 // file records it, the decompressed size. Empty for a raw image.
 QString CompressedSizeText(const QString& imageFile);

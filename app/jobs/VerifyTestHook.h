@@ -9,7 +9,8 @@
 namespace verify_test_hook {
 
 void Set(std::function<void(const QString& destination)> hook);
-// Runs the hook, if a test set one, right before the destination is read back.
+// Runs the hook, if a test set one, right before the destination is read
+// back, on the thread that runs the job.
 void BeforeReadBack(const QString& destination);
 
 } // namespace verify_test_hook

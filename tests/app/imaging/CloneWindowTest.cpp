@@ -3,8 +3,10 @@
 // settings and the command line. Runs on real devices are in linux/.
 #include "CloneWindowFixture.h"
 
+#include "JobMessage.h"
+#include "JobOutcome.h"
 #include "LogText.h"
-#include "MainThread.h"
+#include "PellinMainThread.h"
 #include "SettingsStore.h"
 #include "vorlik/Vorlik.h"
 
@@ -122,12 +124,11 @@ TEST_F(CloneWindow, EngineMessagesReachTheWindowInOrderWhileTheWorkerWaits) {
     auto* progress = Child<QLabel>("labProgress");
     auto* speed = Child<QLabel>("labCurStatInfo");
     QStringList seen;
-    // The engine's callback, as the job's thread calls it.
-    TMainThread thread(form.get(), "source", "copy.img");
-    TMainThread* self = &thread;
-    auto send = [&self](uintptr_t code, const void* value) {
-        MainThreadCallback(code, reinterpret_cast<uintptr_t>(value),
-                           reinterpret_cast<uintptr_t>(&self));
+    // The engine's messages, as the job runner hands them to the job's thread.
+    TPellinMainThread thread(form.get(), JobRequest{});
+    auto send = [&thread](uintptr_t code, const void* value) {
+        thread.MessageArrived(DecodeJobMessage(code, reinterpret_cast<uintptr_t>(value)),
+                              JobOutcome{});
     };
     auto look = [&] {
         QMetaObject::invokeMethod(
@@ -163,11 +164,14 @@ TEST_F(CloneWindow, EngineMessagesReachTheWindowInOrderWhileTheWorkerWaits) {
 
 TEST_F(CloneWindow, AThreadWithoutWindowRunsItsJobSilently) {
     WriteFile(Path("source.bin"), QByteArray(3 * 512 * 1024 + 5, 'z'));
-    TMainThread thread(nullptr, Path("source.bin"), Path("copy.img"));
+    JobRequest request;
+    request.source = Path("source.bin");
+    request.destination = Path("copy.img");
+    TPellinMainThread thread(nullptr, request);
     thread.start();
     ASSERT_TRUE(thread.wait(QDeadlineTimer(60000)));
 
-    EXPECT_EQ(thread.IsSuccessful(), 1);
+    EXPECT_TRUE(thread.Report().Succeeded());
     EXPECT_EQ(ReadFile(Path("copy.img")), ReadFile(Path("source.bin")));
     EXPECT_TRUE(form->LogLines().isEmpty());
 }

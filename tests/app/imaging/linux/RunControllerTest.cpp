@@ -12,6 +12,7 @@
 #include "TempDir.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -40,6 +41,20 @@ const char* KindName(RunKind kind) {
         return "Restore";
     }
     return "?";
+}
+
+QString RunButtonName(RunKind kind) {
+    switch (kind) {
+    case RunKind::Clone:
+        return "btnRepair";
+    case RunKind::Batch:
+        return "btnRepairFiles";
+    case RunKind::Restore:
+        return "btnRestore";
+    case RunKind::None:
+        break;
+    }
+    return {};
 }
 
 struct PressCase {
@@ -149,6 +164,62 @@ INSTANTIATE_TEST_SUITE_P(GoingAndPressed, RunController, ::testing::ValuesIn(All
                          [](const auto& testCase) {
                              return std::string(KindName(testCase.param.going)) + "_" +
                                     KindName(testCase.param.pressed);
+                         });
+
+// What the run cycle changes: each start button's caption, look and
+// whether it can be pressed, every control a run disables, the run's kind
+// and its stop request.
+QStringList RunCycleState(const TMainForm& form) {
+    QStringList state;
+    for (const char* name : {"btnRepair", "btnRepairFiles", "btnRestore"}) {
+        const auto* button = form.findChild<QPushButton*>(name);
+        state << QStringLiteral("%1 '%2' %3 %4")
+                     .arg(name, button->text(), button->property("skinStyle").toString())
+                     .arg(button->isEnabled());
+    }
+    for (const char* name :
+         {"txtSrcFile", "cmbSrcDrives", "btnSrcRefresh", "txtDstFile", "btnDstMore", "btnSaveLog",
+          "btnAddFiles", "btnRemoveFiles", "btnRemoveAll", "btnSaveBatchLog", "txtRestoreSrcFile",
+          "btnRestoreSrcMore", "btnRestoreSrcSearch", "cmbRestoreDstDrives",
+          "btnRestoreDstRefresh"})
+        state << QStringLiteral("%1 %2").arg(name).arg(form.findChild<QWidget*>(name)->isEnabled());
+    state << QStringLiteral("run %1 stopping %2")
+                 .arg(KindName(form.CurrentRun()))
+                 .arg(form.IsStopRequested());
+    return state;
+}
+
+class RunCycle : public RunController {};
+
+// Whatever page starts it, a run makes its own button the stop button and
+// leaves nothing else to press, and its end gives back the window as it was.
+TEST_P(RunCycle, EndsWithTheWindowAsItWasBefore) {
+    const RunKind kind = GetParam().going;
+    const QStringList before = RunCycleState(*form);
+    QStringList during;
+
+    StartHeldAtQuestion(kind, [&] { during = RunCycleState(*form); });
+
+    EXPECT_EQ(RunCycleState(*form), before);
+    ASSERT_EQ(during.size(), before.size());
+    const QString own = RunButtonName(kind);
+    for (const QString& line : during.mid(0, 3)) {
+        if (line.startsWith(own + ' '))
+            EXPECT_TRUE(line.endsWith(" stopbutton 1")) << line.toStdString();
+        else
+            EXPECT_TRUE(line.endsWith(" 0")) << line.toStdString();
+    }
+    for (const QString& line : during.mid(3, during.size() - 4))
+        EXPECT_TRUE(line.endsWith(" 0")) << line.toStdString();
+    EXPECT_EQ(during.last(), QStringLiteral("run %1 stopping 0").arg(KindName(kind)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RunCycle,
+                         ::testing::Values(PressCase{RunKind::Clone, RunKind::None},
+                                           PressCase{RunKind::Batch, RunKind::None},
+                                           PressCase{RunKind::Restore, RunKind::None}),
+                         [](const auto& testCase) {
+                             return std::string(KindName(testCase.param.going));
                          });
 
 class RestoreLogFrame : public RunController {};

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
@@ -172,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(VerifyRun, StopDuringTheCheckEndsTheRunAsTheUsers) {
-    verify_test_hook::Set([this](const QString&) { Click("btnRepair"); });
+    // The check runs on the job's thread: the click is the window's.
+    verify_test_hook::Set([this](const QString&) {
+        QMetaObject::invokeMethod(
+            form.get(), [this] { Click("btnRepair"); }, Qt::BlockingQueuedConnection);
+    });
     ChooseSource(1);
     const QString image = Dir("part1.img");
     SetOutput(image);

@@ -1,0 +1,40 @@
+// What one job came to, for the front ends to show: a verdict, the engine's
+// figures, the check after writing and the texts that go with it.
+// "Stopped" is no failure: it is what the user asked for.
+#pragma once
+
+#include "JobOutcome.h"
+#include "RescueStatus.h"
+#include "Verifier.h"
+
+#include <QString>
+
+#include <optional>
+
+struct JobReport {
+    enum class Verdict { Succeeded, Stopped, Failed };
+
+    Verdict verdict = Verdict::Failed;
+    JobOutcome outcome;
+    // The check after writing, when it read the destination back.
+    std::optional<VerifyResult> verify;
+    QString verifySkipped;    // why the check asked for did not run
+    QString compressedImage;  // the checked job's image, when it is compressed
+    QString checksumMismatch; // a restored image disagrees with its checksum file
+    QString checksumFile;     // written beside a verified clone's image
+    QString checksumFailure;  // why it could not be written; the image is sound
+    // Where the rescue stood when the engine last told, when it rescued.
+    std::optional<RescueStatus> rescue;
+
+    bool Succeeded() const { return verdict == Verdict::Succeeded; }
+    bool Stopped() const { return verdict == Verdict::Stopped; }
+    // Nothing failed: the engine reported no failure and the check, when it
+    // ran, found the copy equal. A stop is no failure, so a stopped job
+    // holds as far as it got (a batch counts a copy that had finished when
+    // the stop came).
+    bool CopyHeld() const;
+    // The SHA-256 a checksum file gives for the image: of its bytes as
+    // stored, which for a compressed image are not the copied ones. Empty
+    // unless the check found the copy equal.
+    QString ImageFileSha256() const;
+};
