@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
 
 GoodReadWatch::GoodReadWatch(const testsupport::FaultyFile& backing,
                              const std::vector<bool>& readable, double share)
-    : m_backing(backing), m_readable(readable), m_countsAtStart(backing.ReadCounts()),
+    : m_readable(readable),
+      m_counts(::open((backing.MountPoint() / "read_counts").c_str(), O_RDONLY | O_CLOEXEC)),
+      m_countsAtStart(ReadCounts()),
       m_sectorsNeeded(static_cast<uint64_t>(std::ceil(
           share * static_cast<double>(std::count(readable.begin(), readable.end(), true))))),
       m_start(Clock::now()), m_thread([this] { Poll(); }) {}
 
 GoodReadWatch::~GoodReadWatch() {
     Stop();
+    if (m_counts >= 0)
+        ::close(m_counts);
 }
 
 void GoodReadWatch::Stop() {
@@ -42,13 +49,27 @@ void GoodReadWatch::Look() {
     m_secondsToShare = std::chrono::duration<double>(Clock::now() - m_start).count();
 }
 
+std::vector<uint8_t> GoodReadWatch::ReadCounts() const {
+    std::vector<uint8_t> counts(m_readable.size());
+    size_t got = 0;
+    while (m_counts >= 0 && got < counts.size()) {
+        const ssize_t n =
+            ::pread(m_counts, counts.data() + got, counts.size() - got, static_cast<off_t>(got));
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    if (got < counts.size())
+        throw std::runtime_error("cannot read the fixture's read counts");
+    return counts;
+}
+
 // A sector counts once its count has grown since the start: the disk
 // served it whole at least once to this tool.
 uint64_t GoodReadWatch::GoodSectorsSinceStart() const {
-    const std::vector<uint8_t> counts = m_backing.ReadCounts();
+    const std::vector<uint8_t> counts = ReadCounts();
     uint64_t good = 0;
-    const size_t sectors = std::min({counts.size(), m_countsAtStart.size(), m_readable.size()});
-    for (size_t i = 0; i < sectors; ++i)
+    for (size_t i = 0; i < counts.size(); ++i)
         good += m_readable[i] && counts[i] > m_countsAtStart[i];
     return good;
 }

@@ -36,10 +36,13 @@ class GoodReadWatch {
   private:
     void Poll();
     void Look();
+    // One pread of the whole file instead of a stream's small reads: each
+    // read is a round trip through the file system the tools are reading.
+    std::vector<uint8_t> ReadCounts() const;
     uint64_t GoodSectorsSinceStart() const;
 
-    const testsupport::FaultyFile& m_backing;
     const std::vector<bool>& m_readable;
+    int m_counts = -1; // the fixture's read_counts file
     std::vector<uint8_t> m_countsAtStart;
     uint64_t m_sectorsNeeded = 0;
     Clock::time_point m_start;

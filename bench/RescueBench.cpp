@@ -12,11 +12,11 @@
 // file's per-sector read counts on a thread of this program, the same for
 // both tools.
 //
-//   build-bench/bench/rescue_bench [rounds]
+//   build/bench/rescue_bench [rounds]
 //
 // Needs root (FUSE, loop devices) and /usr/bin/ddrescue (package gddrescue).
-#include "CallEngineJob.h"
 #include "Command.h"
+#include "EngineRescue.h"
 #include "FaultyFile.h"
 #include "GoodReadWatch.h"
 #include "LoopDisk.h"
@@ -100,7 +100,7 @@ struct Run {
     double secondsTo95 = kNever;
     uint64_t failedReads = 0;
     uint64_t recovered = 0; // readable bytes found in place in the image
-    std::string ending;     // the engine's failure text, if any
+    std::vector<std::string> notes;
 };
 
 // Whole sectors only: an unread sector of the image holds zeros, and a
@@ -127,63 +127,26 @@ struct Conditions {
     Clock::duration limit = Clock::duration::max();
 };
 
-struct EngineJob {
-    std::u16string mapPath;
-    Clock::time_point deadline;
-    std::string failure;
-};
-
-std::string Narrow(const VorlikChar* text) {
-    std::string narrow;
-    for (; *text; ++text)
-        narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return narrow;
-}
-
-// Answers as a front end does: asks for a rescue with its map beside the
-// image; stops only at the wall-clock limit.
-int32_t VORLIK_CALL AnswerEngine(uintptr_t code, uintptr_t param, uintptr_t context) {
-    auto& job = *reinterpret_cast<EngineJob*>(context);
-    switch (code) {
-    case JOBMSG_SOURCE:
-        return static_cast<int32_t>(VORLIK_ASK | VORLIK_ASK_RESCUE);
-    case JOBMSG_RESCUE_SETUP: {
-        auto& setup = *reinterpret_cast<VorlikRescueSetup*>(param);
-        setup.mapPath = job.mapPath.c_str();
-        setup.retries = 0;
-        setup.resume = 0;
-        return 0;
-    }
-    case JOBMSG_QUERY_ABORT:
-        return Clock::now() >= job.deadline ? 1 : 0;
-    case JOBMSG_MESSAGE_BOX:
-        job.failure = Narrow(reinterpret_cast<const VorlikChar*>(param));
-        return 0;
-    default:
-        return 0;
-    }
-}
-
 fs::path MapBeside(const fs::path& image) {
     return fs::path(image).concat(".map");
 }
 
 // The engine's ending on a disk that dies is expected: "... disappeared
 // ...", its job returning 1 or 0. On a disk that lives it must succeed.
-std::string RunEngine(const std::string& device, const fs::path& image, const Conditions& when) {
+std::vector<std::string> RunEngine(FailingDisk& disk, const fs::path& image,
+                                   const Conditions& when) {
     const bool limited = when.limit != Clock::duration::max();
-    EngineJob job{MapBeside(image).u16string(),
-                  limited ? Clock::now() + when.limit : Clock::time_point::max(),
-                  {}};
-    const std::u16string source = fs::path(device).u16string(), destination = image.u16string();
-    const TOptionsStruct options{0};
-    const int32_t result = CallEngineJob(source.c_str(), &options, destination.c_str(),
-                                         &AnswerEngine, reinterpret_cast<uintptr_t>(&job));
-    if (!when.diskDies && (result != 1 || !job.failure.empty())) {
-        std::fprintf(stderr, "engine job failed: %s\n", job.failure.c_str());
+    const EngineRescue rescue = RescueWithEngine(
+        disk.Device(), image, MapBeside(image),
+        limited ? Clock::now() + when.limit : Clock::time_point::max(), disk.Backing());
+    if (!when.diskDies && !rescue.succeeded) {
+        std::fprintf(stderr, "engine job failed: %s\n", rescue.failure.c_str());
         std::exit(1);
     }
-    return job.failure;
+    std::vector<std::string> notes{"phases: " + rescue.phases};
+    if (!rescue.failure.empty())
+        notes.push_back("ending: " + rescue.failure);
+    return notes;
 }
 
 std::string DdrescueCommand(const std::string& device, const fs::path& image,
@@ -199,8 +162,9 @@ std::string DdrescueCommand(const std::string& device, const fs::path& image,
 }
 
 // On a dying disk ddrescue ends with an error or by its timeouts: expected.
-std::string RunDdrescue(const std::string& device, const fs::path& image, const Conditions& when) {
-    const int status = std::system(DdrescueCommand(device, image, when).c_str());
+std::vector<std::string> RunDdrescue(FailingDisk& disk, const fs::path& image,
+                                     const Conditions& when) {
+    const int status = std::system(DdrescueCommand(disk.Device(), image, when).c_str());
     if (!when.diskDies && status != 0) {
         std::fprintf(stderr, "ddrescue failed\n");
         std::exit(1);
@@ -208,8 +172,9 @@ std::string RunDdrescue(const std::string& device, const fs::path& image, const 
     return {};
 }
 
-using Tool = std::function<std::string(const std::string& device, const fs::path& image,
-                                       const Conditions& when)>;
+// Runs a tool on the disk; returns notes to print under its figures.
+using Tool = std::function<std::vector<std::string>(FailingDisk& disk, const fs::path& image,
+                                                    const Conditions& when)>;
 
 Run Measure(FailingDisk& disk, const std::vector<bool>& readable, const fs::path& image,
             const Conditions& when, const Tool& tool) {
@@ -221,7 +186,7 @@ Run Measure(FailingDisk& disk, const std::vector<bool>& readable, const fs::path
         disk.Backing().StartDying();
     const auto start = Clock::now();
     Run run;
-    run.ending = tool(disk.Device(), image, when);
+    run.notes = tool(disk, image, when);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     watch.Stop();
     if (watch.SecondsToShare() >= 0)
@@ -253,8 +218,8 @@ void PrintRun(const char* name, const Run& run) {
                 name, Seconds(run.seconds).c_str(), Seconds(run.secondsTo95).c_str(),
                 static_cast<unsigned long long>(run.failedReads),
                 static_cast<unsigned long long>(run.recovered));
-    if (!run.ending.empty())
-        std::printf("           engine's ending: %s\n", run.ending.c_str());
+    for (const std::string& note : run.notes)
+        std::printf("           %s\n", note.c_str());
 }
 
 struct Rounds {
