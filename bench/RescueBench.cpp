@@ -384,6 +384,9 @@ bool CanRun() {
 
 int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // Whole lines, so that the file system's own messages on the shared
+    // standard error never land inside one.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!CanRun())
         return 1;
     PrintMethod();
