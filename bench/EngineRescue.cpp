@@ -18,6 +18,7 @@ struct PhaseStart {
 };
 
 struct Job {
+    Clock::time_point started;
     std::u16string mapPath;
     Clock::time_point deadline;
     const testsupport::FaultyFile& backing;
@@ -79,9 +80,14 @@ const char* PhaseName(uint32_t phase) {
     }
 }
 
-// Each phase until the next began, the last until the job ended.
+// The start (opening, measuring, the first map) until the first status,
+// then each phase until the next began, the last until the job ended.
 std::string DescribePhases(const Job& job, Clock::time_point end, uint64_t failedAtEnd) {
-    std::string text;
+    const Clock::time_point firstStatus = job.phases.empty() ? end : job.phases.front().at;
+    char start[48];
+    std::snprintf(start, sizeof start, "start %.3f s",
+                  std::chrono::duration<double>(firstStatus - job.started).count());
+    std::string text = start;
     for (size_t i = 0; i < job.phases.size(); ++i) {
         const PhaseStart& p = job.phases[i];
         if (p.phase == VORLIK_RESCUE_FINISHED)
@@ -91,9 +97,8 @@ std::string DescribePhases(const Job& job, Clock::time_point end, uint64_t faile
         const uint64_t failed =
             (last ? failedAtEnd : job.phases[i + 1].failedReads) - p.failedReads;
         char part[96];
-        std::snprintf(part, sizeof part, "%s%s %u %.3f s (%llu failing reads)",
-                      text.empty() ? "" : ", ", PhaseName(p.phase), p.pass,
-                      std::chrono::duration<double>(until - p.at).count(),
+        std::snprintf(part, sizeof part, ", %s %u %.3f s (%llu failing reads)", PhaseName(p.phase),
+                      p.pass, std::chrono::duration<double>(until - p.at).count(),
                       static_cast<unsigned long long>(failed));
         text += part;
     }
@@ -104,7 +109,7 @@ std::string DescribePhases(const Job& job, Clock::time_point end, uint64_t faile
 
 EngineRescue RescueWithEngine(const std::string& device, const fs::path& image, const fs::path& map,
                               Clock::time_point deadline, const testsupport::FaultyFile& backing) {
-    Job job{map.u16string(), deadline, backing, {}, {}};
+    Job job{Clock::now(), map.u16string(), deadline, backing, {}, {}};
     const std::u16string source = fs::path(device).u16string(), destination = image.u16string();
     const TOptionsStruct options{0};
     const int32_t result = CallEngineJob(source.c_str(), &options, destination.c_str(), &Answer,

@@ -13,7 +13,7 @@
 struct EngineRescue {
     bool succeeded = false; // the job returned 1 and sent no failure text
     std::string failure;    // the engine's failure text, if any
-    std::string phases;     // "copying 1 1.234 s (12 failing reads), ..."
+    std::string phases;     // "start 0.012 s, copying 1 1.234 s (12 failing reads), ..."
 };
 
 EngineRescue RescueWithEngine(const std::string& device, const std::filesystem::path& image,

@@ -14,6 +14,8 @@
 //
 //   build/bench/rescue_bench [rounds]
 //
+// The images go to the temporary folder's disk, as a rescue's image does;
+// TMPDIR=/dev/shm keeps them in memory, where no writeback paces a tool.
 // Needs root (FUSE, loop devices) and /usr/bin/ddrescue (package gddrescue).
 #include "Command.h"
 #include "EngineRescue.h"
