@@ -130,7 +130,7 @@ bool CopyRun::PrepareRescue(const std::u16string& destination) {
         os::IsBlockDevice(m_source.GetHandle()) || os::IsRegularFile(m_source.GetHandle());
     if (!rawFile || !seekable || m_source.GetDataEnd() == 0)
         return true;
-    m_rescue = std::make_unique<RescueCopy>(m_channel, m_source, m_destination, m_cacheWindow,
+    m_rescue = std::make_unique<RescueCopy>(m_channel, m_source, m_destination,
                                             m_options.btReplaceData, AskRescueSetup());
     try {
         m_continuing = m_rescue->LoadMap(m_source.GetDataEnd(), destination);

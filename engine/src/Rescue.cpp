@@ -104,7 +104,7 @@ void Rescue::CopyPass(bool skipping) {
         }
         if (!m_failedOnce) {
             // A whole transfer failed through the cache: read it again in
-            // pieces to find which one fails.
+            // pieces, past the cache, to find which one fails.
             m_failedOnce = true;
             continue;
         }

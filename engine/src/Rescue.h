@@ -97,7 +97,7 @@ class Rescue {
     Phase m_phase = Phase::Copying;
     int m_pass = 1;
     bool m_failedOnce = false;
-    bool m_refill = false; // the current pass overwrites filler
+    bool m_refill = false;         // the current pass overwrites filler
 
     // What the estimate and the status are made of.
     Clock::time_point m_lastGoodRead;

@@ -60,9 +60,9 @@ uint64_t FinishedEnd(const RescueMap& map) {
 } // namespace
 
 RescueCopy::RescueCopy(const CCommunicator& channel, CFileEx& source, CFile& image,
-                       CacheWindow& window, uint8_t replaceData, Setup setup)
-    : m_channel(channel), m_source(source), m_image(image), m_window(window),
-      m_replaceData(replaceData), m_setup(std::move(setup)) {}
+                       uint8_t replaceData, Setup setup)
+    : m_channel(channel), m_source(source), m_image(image), m_replaceData(replaceData),
+      m_setup(std::move(setup)) {}
 
 bool RescueCopy::LoadMap(uint64_t sourceSize, const std::u16string& image) {
     m_map = RescueMap(sourceSize);
@@ -198,8 +198,6 @@ size_t RescueCopy::Read(unsigned char* buffer, size_t count, uint64_t pos, bool 
                         bool& failed) {
     size_t got = 0;
     failed = !m_source.ReadSpan(buffer, count, pos, uncached, got);
-    if (!failed)
-        m_window.Read(pos, got);
     return failed ? 0 : got;
 }
 
@@ -211,10 +209,6 @@ void RescueCopy::Write(const unsigned char* data, size_t count, uint64_t pos, bo
         });
     } else {
         WriteRun(data, count, pos);
-    }
-    if (pos >= m_windowEnd) {
-        m_window.Wrote(pos, count);
-        m_windowEnd = pos + count;
     }
     if (m_setup.sendWrittenData) {
         const VorlikWrittenData written{data, pos, count};

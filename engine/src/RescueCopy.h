@@ -3,7 +3,6 @@
 // told where the rescue stands, and the image written at the places read.
 #pragma once
 
-#include "CacheWindow.h"
 #include "Communicator.h"
 #include "FileEx.h"
 #include "Rescue.h"
@@ -27,8 +26,11 @@ class RescueCopy final : public RescueIo {
         bool sendWrittenData = false; // the caller asked for the bytes written
     };
 
-    RescueCopy(const CCommunicator& channel, CFileEx& source, CFile& image, CacheWindow& window,
-               uint8_t replaceData, Setup setup);
+    // The rescue reads past the system's cache and does not wait for the
+    // image's pages to reach the medium while the source still has data to
+    // give: reading comes first. The job's flush at the end makes them safe.
+    RescueCopy(const CCommunicator& channel, CFileEx& source, CFile& image, uint8_t replaceData,
+               Setup setup);
 
     // Before the image is opened: reads the map when the rescue goes on
     // from it. Raises CRescueFailure for a map that would replace the image,
@@ -94,7 +96,6 @@ class RescueCopy final : public RescueIo {
     const CCommunicator& m_channel;
     CFileEx& m_source;
     CFile& m_image;
-    CacheWindow& m_window;
     uint8_t m_replaceData;
     Setup m_setup;
     RescueMap m_map;
@@ -105,7 +106,6 @@ class RescueCopy final : public RescueIo {
     uint64_t m_imageEnd = 0;
     bool m_leaveHoles = false; // zeros need not be written where nothing was
     bool m_finished = false;
-    uint64_t m_windowEnd = 0; // the cache window follows forward writes only
     uint64_t m_bytesDoneSent = 0;
     uint8_t m_percentSent = 0;
     Clock::time_point m_progressSent;
