@@ -9,6 +9,8 @@
 #include "JobTexts.h"
 #include "LogText.h"
 #include "OutputQuestions.h"
+#include "RescueFiguresText.h"
+#include "RescuePlan.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
@@ -57,6 +59,28 @@ void ReportImageChecksum(Console& console, CommandResult& result, const JobRepor
     result.Set("checksumFile", report.checksumFile);
 }
 
+// Where the rescue stood at the end, for the user and the result object; the
+// map, when it is kept, is what a later clone goes on from.
+void ReportRescue(Console& console, CommandResult& result, const JobReport& report,
+                  const QString& map) {
+    if (!report.rescue)
+        return;
+    const RescueStatus& rescue = *report.rescue;
+    if (rescue.badBytes > 0 || rescue.phase != RescueStatus::Phase::Finished)
+        console.Say(RescueFiguresText(rescue));
+    result.Set("rescue", QJsonObject{{"phase", RescuePhaseName(rescue.phase)},
+                                     {"rescuedBytes", static_cast<qint64>(rescue.rescued)},
+                                     {"nonTriedBytes", static_cast<qint64>(rescue.nonTried)},
+                                     {"nonTrimmedBytes", static_cast<qint64>(rescue.nonTrimmed)},
+                                     {"nonScrapedBytes", static_cast<qint64>(rescue.nonScraped)},
+                                     {"badBytes", static_cast<qint64>(rescue.badBytes)},
+                                     {"badAreas", static_cast<qint64>(rescue.badAreas)}});
+    if (!RescueMapExists(map))
+        return;
+    console.Say(QString(kRescueMapKept).arg(map));
+    result.Set("rescueMap", map);
+}
+
 } // namespace
 
 ExitStatus RunClone(Console& console, const CliRequest& request) {
@@ -77,6 +101,16 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
         return result.Fail(refusal);
     if (IsOutputOnSource(source->device, output))
         return result.Fail(QString(kOutputOnSource).arg(host::FileNamePart(output)));
+    const bool compressed = !ImageTakesRescue(output);
+    if (compressed && (!request.mapPath.isEmpty() || request.retries > 0))
+        return result.Fail(QStringLiteral("A compressed image is written in one pass and keeps "
+                                          "no rescue map: --map and --retries need a raw image "
+                                          "file."));
+    const QString map = request.mapPath.isEmpty() ? RescueMapPath(output)
+                                                  : QFileInfo(request.mapPath).absoluteFilePath();
+    // Going on from the map is the default: the image is kept, so there is
+    // nothing to overwrite and no overwrite question.
+    const bool resume = !compressed && !request.noResume && RescueMapExists(map);
     bool folderFailed = false;
     const OutputQuestions questions{
         [&console](const QString& question) { return console.Ask(question); },
@@ -84,7 +118,7 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
             console.Error(text);
             folderFailed = true;
         },
-        [](const QString& path) { return QFileInfo(path).isFile(); }};
+        [resume](const QString& path) { return !resume && QFileInfo(path).isFile(); }};
     if (!AskOutputQuestions(output, HasImageExtension(output), questions)) {
         if (folderFailed)
             return result.End(ExitStatus::Failure);
@@ -92,6 +126,8 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
         return result.End(ExitStatus::Refused);
     }
 
+    if (resume)
+        console.Say(QString(kContinuingRescue).arg(map));
     const uint64_t progressTotal = static_cast<uint64_t>(GetSrcSize(list, source->displayName));
     stop_signals::Install();
     JobRequest job;
@@ -99,8 +135,10 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
     job.destination = output;
     job.replaceByte = request.replaceByte;
     job.verify = request.verify;
+    job.rescue = CloneRescueRequest(output, map, request.retries, resume);
     const JobReport report = RunEngineJob(console, QStringLiteral("clone"), job, progressTotal);
     RecordJob(result, report);
+    ReportRescue(console, result, report, map);
     const ExitStatus status = ReportClone(console, report.outcome, source->displayName);
     if (const auto allocated = host::AllocatedFileSize(output);
         status == ExitStatus::Success && allocated) {

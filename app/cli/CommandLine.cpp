@@ -34,13 +34,41 @@ ParsedCommandLine Wrong(const QString& error, bool json) {
     return ParsedCommandLine{std::nullopt, error, json};
 }
 
+// How often to retry each bad sector: 0 to 1000.
+std::optional<uint32_t> ParseRetries(const QString& text) {
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    if (!ok || value > 1000)
+        return std::nullopt;
+    return value;
+}
+
+// An option's value: the next argument, or what follows "=" in this one.
+// False when there is none.
+bool TakeValue(const QStringList& arguments, qsizetype& i, const QString& option,
+               std::optional<QString>& value) {
+    const QString& argument = arguments[i];
+    if (argument == option) {
+        if (++i >= arguments.size())
+            return false;
+        value = arguments[i];
+        return true;
+    }
+    value = argument.section(u'=', 1);
+    return true;
+}
+
+bool IsOption(const QString& argument, const QString& option) {
+    return argument == option || argument.startsWith(option + u'=');
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     CliRequest request;
     QStringList words;
     bool help = false, version = false, optionsEnded = false;
-    std::optional<QString> replaceByte;
+    std::optional<QString> replaceByte, mapPath, retries;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (optionsEnded || !argument.startsWith(u'-') || argument == QStringLiteral("-")) {
@@ -57,13 +85,19 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
             request.verify = true;
         } else if (argument == QStringLiteral("--yes") || argument == QStringLiteral("-y")) {
             request.yes = true;
-        } else if (argument == QStringLiteral("--replace-byte")) {
-            if (++i >= arguments.size())
+        } else if (IsOption(argument, QStringLiteral("--replace-byte"))) {
+            if (!TakeValue(arguments, i, QStringLiteral("--replace-byte"), replaceByte))
                 return Wrong(QStringLiteral("--replace-byte needs a value from 0 to 255."),
                              request.json);
-            replaceByte = arguments[i];
-        } else if (argument.startsWith(QStringLiteral("--replace-byte="))) {
-            replaceByte = argument.section(u'=', 1);
+        } else if (IsOption(argument, QStringLiteral("--map"))) {
+            if (!TakeValue(arguments, i, QStringLiteral("--map"), mapPath) || mapPath->isEmpty())
+                return Wrong(QStringLiteral("--map needs a file name."), request.json);
+        } else if (argument == QStringLiteral("--no-resume")) {
+            request.noResume = true;
+        } else if (IsOption(argument, QStringLiteral("--retries"))) {
+            if (!TakeValue(arguments, i, QStringLiteral("--retries"), retries))
+                return Wrong(QStringLiteral("--retries needs a count from 0 to 1000."),
+                             request.json);
         } else {
             return Wrong(QStringLiteral("Unknown option '%1'.").arg(argument), request.json);
         }
@@ -87,6 +121,19 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!spec.takesJobOptions && (request.verify || request.yes || replaceByte))
         return Wrong(QStringLiteral("'%1' takes no --verify, --yes or --replace-byte.").arg(name),
                      request.json);
+    if (spec.command != CliCommand::Clone && (mapPath || retries || request.noResume))
+        return Wrong(QStringLiteral("'%1' takes no --map, --no-resume or --retries.").arg(name),
+                     request.json);
+    if (mapPath)
+        request.mapPath = *mapPath;
+    if (retries) {
+        const auto value = ParseRetries(*retries);
+        if (!value)
+            return Wrong(
+                QStringLiteral("--retries takes a count from 0 to 1000, not '%1'.").arg(*retries),
+                request.json);
+        request.retries = *value;
+    }
     if (replaceByte) {
         const auto value = ParseByte(*replaceByte);
         if (!value)
@@ -109,7 +156,8 @@ QString HelpText() {
     return QStringLiteral(
         R"(Usage:
   tolvane-cli list [--json]
-  tolvane-cli clone SOURCE IMAGE [--verify] [--yes] [--replace-byte N] [--json]
+  tolvane-cli clone SOURCE IMAGE [--verify] [--yes] [--replace-byte N]
+                    [--map FILE] [--no-resume] [--retries N] [--json]
   tolvane-cli restore IMAGE TARGET [--verify] [--yes] [--replace-byte N] [--json]
   tolvane-cli verify A B [--json]
   tolvane-cli --help | --version
@@ -140,6 +188,16 @@ Options:
                     answered No.
   --replace-byte N  The byte (0 to 255, or 0x00 to 0xFF) written in place of
                     unreadable source sectors; 0 unless given.
+  --map FILE        clone: the rescue map, in GNU ddrescue's mapfile format;
+                    IMAGE.map unless given. A clone into a raw image reads
+                    good areas first once the disk fails, and keeps its map
+                    when it stops, fails or meets unreadable sectors. When
+                    the map is there, the clone goes on from it: the image
+                    is kept and finished areas are not read again.
+  --no-resume       clone: start over even when the map is there (the image
+                    is then overwritten, after the question).
+  --retries N       clone: read each bad sector N more times (0 to 1000) at
+                    the end of the rescue; 0 unless given.
   --json            Progress lines and a final result object as JSON on
                     standard output, one object per line.
   --help, -h        This text.

@@ -16,6 +16,11 @@ struct CliRequest {
     bool verify = false;
     bool yes = false;
     uint8_t replaceByte = 0;
+    // A clone's rescue: its map (empty: IMAGE.map), whether to start over
+    // instead of going on from the map, and how often to retry bad sectors.
+    QString mapPath;
+    bool noResume = false;
+    uint32_t retries = 0;
 };
 
 struct ParsedCommandLine {

@@ -51,6 +51,9 @@ class ConsoleObserver : public JobObserver {
         case Kind::TotalBytes:
             m_ended = true;
             break;
+        case Kind::RescueStatus:
+            m_progress.Rescue(message.rescue);
+            break;
         default: // the message-box copy of a text already shown
             break;
         }

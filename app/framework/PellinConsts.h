@@ -10,6 +10,7 @@ using ::kAbortCloning;
 using ::kCannotCreateDir;
 using ::kFailToClone;
 using ::kUserAborts;
+using ::kWarningContinueRescue;
 using ::kWarningExtension;
 using ::kWarningFileExists;
 using ::kWarningMissingPath;

@@ -309,6 +309,7 @@ class TPellinMainForm : public QWidget {
         TBatchFlags extension; // Warning 2
         TBatchFlags folder;    // Warning 4
         TBatchFlags existing;  // Warning 1
+        TBatchFlags rescue;    // Warning 7
     };
     void ConnectBatchPage();
     void StartBatchRun(int count);
@@ -322,6 +323,8 @@ class TPellinMainForm : public QWidget {
                           const QList<TWrittenOutput>& written);
     TBatchStep CheckBatchEntry(const QString& output, TBatchAnswers& answers);
     TBatchStep AskBatchStep(const QString& question, TBatchFlags& flags);
+    TBatchStep AskAboutExistingOutput(const QString& output, TBatchAnswers& answers);
+    static QString RescueMapOf(const QString& output);
     bool RunBatchEntry(int row, const QString& source, const QString& output);
     void AbortBatchItem(int row, const QString& source);
     void SkipBatchItem(int row, const QString& source);

@@ -10,6 +10,7 @@
 #include "MessageService.h"
 #include "OutputQuestions.h"
 #include "PellinConsts.h"
+#include "RescuePlan.h"
 #include "RunGuard.h"
 #include "host/HostQueries.h"
 
@@ -189,9 +190,27 @@ TPellinMainForm::TBatchStep TPellinMainForm::CheckBatchEntry(const QString& outp
                                     [this](const QString& file) { return DstFileExists(file); }};
     if (!::PrepareOutputFolder(output, questions))
         return folderStep;
+    FRun.continueRescue = false;
     if (DstFileExists(output))
-        return AskBatchStep(tr(kWarningFileExists).arg(fileName), answers.existing);
+        return AskAboutExistingOutput(output, answers);
     return TBatchStep::Run;
+}
+
+// An output with an earlier rescue's map is first offered to be continued
+// (Warning 7); No goes on to the overwrite question, as the single job does.
+TPellinMainForm::TBatchStep TPellinMainForm::AskAboutExistingOutput(const QString& output,
+                                                                    TBatchAnswers& answers) {
+    const QString fileName = host::FileNamePart(output);
+    const QString map = RescueMapOf(ExpandedPath(output));
+    if (RescueMapExists(map)) {
+        const TBatchStep step =
+            AskBatchStep(tr(kWarningContinueRescue).arg(fileName, map), answers.rescue);
+        if (step != TBatchStep::Skip) {
+            FRun.continueRescue = step == TBatchStep::Run;
+            return step;
+        }
+    }
+    return AskBatchStep(tr(kWarningFileExists).arg(fileName), answers.existing);
 }
 
 TPellinMainForm::TBatchStep TPellinMainForm::AskBatchStep(const QString& question,

@@ -9,6 +9,7 @@
 #include "MessageService.h"
 #include "OutputQuestions.h"
 #include "PellinConsts.h"
+#include "RescuePlan.h"
 #include "RunGuard.h"
 #include "host/HostQueries.h"
 
@@ -61,7 +62,9 @@ void TPellinMainForm::btnRepairClick() {
         AbortJob(source);
         return;
     }
-    if (!AskOutputQuestions(output, IsValidDstFileExt(output), AskingThroughWindow())) {
+    FRun.continueRescue = false;
+    if (!AskOutputQuestions(output, IsValidDstFileExt(output), AskingThroughWindow(),
+                            RescueMapOf(Expanded(output)), &FRun.continueRescue)) {
         AbortJob(source);
         return;
     }
@@ -74,6 +77,12 @@ void TPellinMainForm::btnRepairClick() {
     ShowResult(text, plainBox);
     if (const QString note = GetOutputSpaceNote(Expanded(output)); succeeded && !note.isEmpty())
         AppendLog(note);
+}
+
+// The map an earlier rescue of the output left, when the output can be
+// rescued into at all: a compressed image is written in one pass.
+QString TPellinMainForm::RescueMapOf(const QString& output) {
+    return ImageTakesRescue(output) ? RescueMapPath(output) : QString();
 }
 
 // Only Yes goes on: a question closed without an answer stops the run.

@@ -23,4 +23,7 @@ struct RunState {
     QDateTime engineStart; // the current job's engine was called
     // The current job's, once its engine was called.
     std::optional<JobReport> report;
+    // The user chose to continue the rescue recorded beside the current
+    // job's existing output.
+    bool continueRescue = false;
 };

@@ -51,11 +51,18 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     labReplaceData->setBuddy(txtReplaceData);
     chkVerifyAfterWriting = new QCheckBox(tr(kVerifyCaption), palOptionsSubTab);
     chkVerifyAfterWriting->setObjectName("chkVerifyAfterWriting");
+    labRescueRetries = new QLabel(tr(kRescueRetriesCaption), palOptionsSubTab);
+    labRescueRetries->setObjectName("labRescueRetries");
+    txtRescueRetries = new QSpinBox(palOptionsSubTab);
+    txtRescueRetries->setObjectName("txtRescueRetries");
+    txtRescueRetries->setRange(0, 100);
+    labRescueRetries->setBuddy(txtRescueRetries);
     AddSourceNote(labSrcDriveIdentity);
     AddOutputNote(labDstFileNote);
     AddProgressInfo(labCurStatInfo);
     AddOption(labReplaceData, txtReplaceData);
     AddOption(chkVerifyAfterWriting);
+    AddOption(labRescueRetries, txtRescueRetries);
     connect(cmbSrcDrives, &QComboBox::currentIndexChanged, this, &TMainForm::cmbSrcDrivesChange);
     connect(btnSrcRefresh, &QPushButton::clicked, this, &TMainForm::btnDriveRefreshClick);
     connect(btnAddFiles, &QPushButton::clicked, this, &TMainForm::btnAddFilesClick);
@@ -90,6 +97,7 @@ void TMainForm::InitForm() {
     txtBufSize->setValue(Setting()->BufSize);
     chkAutoUpdate->setChecked(Setting()->AutoUpdate);
     chkVerifyAfterWriting->setChecked(Setting()->VerifyAfterWriting);
+    txtRescueRetries->setValue(static_cast<int>(Setting()->RescueRetries));
 
     FillDriveLists();
     FDeviceMonitor = std::make_unique<host::DeviceMonitor>([this] { FollowDevices(); });
@@ -103,6 +111,7 @@ void TMainForm::DoneForm() {
     Setting()->BufSize = txtBufSize->value();
     Setting()->AutoUpdate = chkAutoUpdate->isChecked();
     Setting()->VerifyAfterWriting = chkVerifyAfterWriting->isChecked();
+    Setting()->RescueRetries = static_cast<uint32_t>(txtRescueRetries->value());
     Setting()->SaveSetting();
     delete FSetting;
     FSetting = nullptr;
@@ -185,6 +194,7 @@ void TMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
 
 void TMainForm::BeginJob() {
     ClearRescueMap();
+    FLoggedRescuePhase.reset();
     TakeJobFigures(nullptr);
 }
 
@@ -235,6 +245,7 @@ void TMainForm::AddSettingInfo(QStringList& lines) {
     lines << tr(pellin_text::kTempDirLabel) + " " + txtTempDir->text();
     lines << bufSize->text() + " " + QString::number(txtBufSize->value());
     lines << tr(kVerifyLabel) + " " + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
+    lines << tr(kRescueRetriesLabel) + " " + QString::number(txtRescueRetries->value());
     lines << kSeparatorLine << tr(kSettingInfoEnd) << kSeparatorLine;
 }
 

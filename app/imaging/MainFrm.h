@@ -6,12 +6,14 @@
 
 #include "DriveList.h"
 #include "PellinMain.h"
+#include "RescueStatus.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -122,6 +124,9 @@ class TMainForm : public TPellinMainForm {
     RescueMapView* RescueMapOfRun() const;
     // A new job on the map's page: the last rescue's map goes.
     void ClearRescueMap();
+    // The log's line of a rescue's figures, at each new phase.
+    void LogRescueStatus(const RescueStatus& status);
+    std::optional<RescueStatus::Phase> FLoggedRescuePhase;
     void SetUpRestorePage();
     // Why the chosen target is no longer the disk the user chose, or empty text.
     QString ChosenTargetChanged(const QString& target) const;
@@ -150,6 +155,8 @@ class TMainForm : public TPellinMainForm {
     QLabel* labReplaceData = nullptr;
     QSpinBox* txtReplaceData = nullptr;
     QCheckBox* chkVerifyAfterWriting = nullptr;
+    QLabel* labRescueRetries = nullptr;
+    QSpinBox* txtRescueRetries = nullptr;
     RescueMapView* rescueMapView = nullptr;
     RescueMapView* rescueMapBatchView = nullptr;
 

@@ -1,7 +1,9 @@
 // The rescue maps of the Clone and Batch Clone pages: each under its page's
 // progress panel, hidden until a rescue on that page reports, and kept after
 // the rescue until the page's next job starts.
+#include "LogText.h"
 #include "MainFrm.h"
+#include "RescueFiguresText.h"
 #include "RescueMapView.h"
 
 #include <QGridLayout>
@@ -52,4 +54,21 @@ void TMainForm::ClearRescueMap() {
         view->hide();
         view->Clear();
     }
+}
+
+// A rescue that takes over from the plain pass says so in the log, and so
+// does each phase after it, with the figures it began with; the last
+// status, the end's, gives the figures the rescue ended with.
+void TMainForm::LogRescueStatus(const RescueStatus& status) {
+    const bool quietStart = !FLoggedRescuePhase && status.phase == RescueStatus::Phase::Copying &&
+                            status.badBytes == 0 && status.nonTrimmed == 0 &&
+                            status.nonScraped == 0;
+    if (quietStart || (FLoggedRescuePhase && *FLoggedRescuePhase == status.phase))
+        return;
+    // A healthy source's end needs no rescue figures.
+    if (!FLoggedRescuePhase && status.phase == RescueStatus::Phase::Finished &&
+        status.badBytes == 0)
+        return;
+    FLoggedRescuePhase = status.phase;
+    AppendLog(RescueFiguresText(status));
 }

@@ -6,6 +6,8 @@
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MessageService.h"
+#include "RescueFiguresText.h"
+#include "RescuePlan.h"
 #include "RestoreChecks.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
@@ -48,7 +50,20 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
     request.destination = destination;
     request.replaceByte = static_cast<uint8_t>(txtReplaceData->value());
     request.verify = chkVerifyAfterWriting->isChecked();
+    if (!IsRestoreRun()) {
+        request.rescue = CloneRescueRequest(destination, RescueMapPath(destination),
+                                            static_cast<uint32_t>(txtRescueRetries->value()),
+                                            Run().continueRescue);
+        if (Run().continueRescue)
+            AppendLog(tr(kContinuingRescue).arg(RescueMapPath(destination)));
+    }
     const JobReport& report = RunJob(request);
+    // A rescue that stopped or failed ends with the figures it got to.
+    if (report.rescue && FLoggedRescuePhase &&
+        report.rescue->phase != RescueStatus::Phase::Finished)
+        AppendLog(RescueFiguresText(*report.rescue));
+    if (report.rescue && RescueMapExists(RescueMapPath(destination)))
+        AppendLog(tr(kRescueMapKept).arg(RescueMapPath(destination)));
     if (!report.checksumFailure.isEmpty()) {
         AppendLog(kSeparatorLine);
         AppendLog(report.checksumFailure); // the image itself is sound
@@ -135,6 +150,10 @@ void TMainForm::HandleEngineMessage(const JobMessage& message, bool& handled) {
     case JobMessage::Kind::BytesDone:
         UpdateSpeedInfo(Run().engineStart.msecsTo(QDateTime::currentDateTime()),
                         static_cast<int64_t>(message.count));
+        break;
+    case JobMessage::Kind::RescueStatus:
+        ShowRescueStatus(message.rescue);
+        LogRescueStatus(message.rescue);
         break;
     default:
         handled = false;

@@ -60,6 +60,13 @@ inline constexpr char kWarningMissingPath[] =
 inline constexpr char kWarningFileExists[] =
     "Warning 1: A file named '%1' already exists. Overwrite it?";
 inline constexpr char kCannotCreateDir[] = "Cannot create the directory '%1'!";
+inline constexpr char kWarningContinueRescue[] =
+    "Warning 7: The image file '%1' has a rescue map, '%2', left by an earlier clone that "
+    "stopped or met unreadable sectors. Continue that rescue? Areas it finished are not read "
+    "again. No starts over.";
+// A clone's rescue.
+inline constexpr char kContinuingRescue[] = "Continuing the rescue recorded in '%1'.";
+inline constexpr char kRescueMapKept[] = "Rescue map: '%1'";
 
 // Results.
 inline constexpr char kAbortCloning[] = "Abort cloning '%1'.";

@@ -1,6 +1,7 @@
 #include "OutputQuestions.h"
 
 #include "JobTexts.h"
+#include "RescuePlan.h"
 #include "host/HostQueries.h"
 
 #include <QCoreApplication>
@@ -33,11 +34,19 @@ bool PrepareOutputFolder(const QString& output, const OutputQuestions& questions
 }
 
 bool AskOutputQuestions(const QString& output, bool validExtension,
-                        const OutputQuestions& questions) {
+                        const OutputQuestions& questions, const QString& rescueMap,
+                        bool* continueRescue) {
     const QString name = host::FileNamePart(output);
     if (!validExtension && !questions.ask(Text(kWarningExtension).arg(name)))
         return false;
     if (!PrepareOutputFolder(output, questions))
         return false;
-    return !questions.exists(output) || questions.ask(Text(kWarningFileExists).arg(name));
+    if (!questions.exists(output))
+        return true;
+    if (continueRescue && RescueMapExists(rescueMap) &&
+        questions.ask(Text(kWarningContinueRescue).arg(name, rescueMap))) {
+        *continueRescue = true;
+        return true;
+    }
+    return questions.ask(Text(kWarningFileExists).arg(name));
 }

@@ -24,6 +24,10 @@ QString OutputFolder(const QString& output);
 bool PrepareOutputFolder(const QString& output, const OutputQuestions& questions);
 
 // Warning 2 (only when the extension is not an accepted one), Warning 4 and
-// Warning 1, in this order. False when the run must not go on.
+// Warning 1, in this order. False when the run must not go on. With a
+// `rescueMap` and `continueRescue`: an existing output whose map stands
+// there is first offered to be continued (Warning 7); Yes sets
+// `continueRescue` and needs no Warning 1, since nothing is overwritten.
 bool AskOutputQuestions(const QString& output, bool validExtension,
-                        const OutputQuestions& questions);
+                        const OutputQuestions& questions, const QString& rescueMap = {},
+                        bool* continueRescue = nullptr);

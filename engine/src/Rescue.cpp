@@ -66,6 +66,13 @@ void Rescue::Run() {
     Begin(Phase::Finished, 1);
 }
 
+void Rescue::PlainPassDone() {
+    m_map.currentPos = m_map.Size();
+    m_phase = Phase::Finished;
+    m_map.currentStatus = StatusOf(m_phase);
+    m_map.currentPass = 1;
+}
+
 void Rescue::Begin(Phase phase, int pass) {
     m_phase = phase;
     m_pass = pass;

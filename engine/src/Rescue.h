@@ -59,6 +59,8 @@ class Rescue {
     void SetContinuing(bool continuing) { m_failedOnce = m_failedOnce || continuing; }
     // Runs every pass that is left; raises what the rescue io raises.
     void Run();
+    // The plain pass read the whole source: nothing is left to do.
+    void PlainPassDone();
 
     Phase CurrentPhase() const { return m_phase; }
     int CurrentPass() const { return m_pass; }

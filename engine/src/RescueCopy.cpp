@@ -130,8 +130,7 @@ void RescueCopy::Copied(uint64_t end) {
 }
 
 void RescueCopy::PlainPassDone() {
-    m_map.currentPos = m_map.Size();
-    m_map.currentStatus = block::kFinished;
+    m_rescue->PlainPassDone();
     m_finished = true;
 }
 
@@ -257,7 +256,9 @@ void RescueCopy::Tick(bool phaseChanged) {
 
 void RescueCopy::SendStatusAndSaveMapInTime(bool phaseChanged) {
     const Clock::time_point now = Clock::now();
-    if (phaseChanged || now - m_statusSent >= kStatusInterval)
+    // The end's status is the last one, sent once the map is kept or removed.
+    const bool ended = m_rescue->CurrentPhase() == Rescue::Phase::Finished;
+    if (!ended && (phaseChanged || now - m_statusSent >= kStatusInterval))
         SendStatus();
     if (!m_setup.mapPath.empty() && now - m_mapSaved >= kMapInterval)
         SaveMap();
