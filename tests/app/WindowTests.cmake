@@ -31,6 +31,7 @@ add_executable(app_restore_tests
     imaging/RestoreWindowTest.cpp
     imaging/StartArgumentsTest.cpp
     imaging/WindowPlacementTest.cpp
+    imaging/linux/CloseDuringRunTest.cpp
     imaging/linux/DriveHotPlugTest.cpp
     imaging/linux/DriveIdentityWindowTest.cpp
     imaging/linux/DriveRefreshTest.cpp
