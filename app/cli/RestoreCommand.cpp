@@ -63,17 +63,14 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
                                .arg(targetText));
     result.Set("destination", target->displayName);
     result.Set("destinationDevice", target->device);
-    if (const QString refusal = RestoreTargetProtected(target->displayName, target->device);
-        !refusal.isEmpty()) {
-        console.Error(refusal);
+    const RestoreTargetRefusal refusal =
+        FirstRestoreTargetRefusal(target->displayName, target->device, image);
+    if (refusal.reason == RestoreTargetRefusal::Reason::Protected) {
+        console.Error(refusal.text);
         return result.End(ExitStatus::Refused);
     }
-    if (const QString inUse = RestoreTargetInUse(target->displayName, target->device);
-        !inUse.isEmpty())
-        return result.Fail(inUse);
-    if (const QString tooSmall = RestoreSizeRefusal(target->displayName, target->device, image);
-        !tooSmall.isEmpty())
-        return result.Fail(tooSmall);
+    if (refusal.reason != RestoreTargetRefusal::Reason::None)
+        return result.Fail(refusal.text);
     if (!console.Ask(RestoreOverwriteQuestion(), DiskIdentityTextOf(target->device))) {
         console.Error(RestoreDeclinedText(target->displayName));
         return result.End(ExitStatus::Refused);

@@ -16,7 +16,6 @@
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 #include "host/DeviceMonitor.h"
-#include "vorlik/Vorlik.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -41,16 +41,9 @@ void TMainForm::btnRestoreClick() {
     // the question, and a disk in use would only fail, without a reason.
     if (const QString device = FDriveList.GetInternalName(GetBareDisplayName(target));
         !device.isEmpty()) {
-        for (const QString& refusal :
-             {RestoreTargetProtected(target, device), RestoreTargetInUse(target, device)}) {
-            if (!refusal.isEmpty()) {
-                Messages().Error(this, refusal);
-                return;
-            }
-        }
-        if (const QString tooSmall = RestoreSizeRefusal(target, device, source);
-            !tooSmall.isEmpty()) {
-            Messages().Error(this, tooSmall);
+        const RestoreTargetRefusal refusal = FirstRestoreTargetRefusal(target, device, source);
+        if (refusal.reason != RestoreTargetRefusal::Reason::None) {
+            Messages().Error(this, refusal.text);
             return;
         }
     }

@@ -60,6 +60,18 @@ QString RestoreSizeRefusal(const QString& targetName, const QString& device,
                                  FormatSize(static_cast<int64_t>(capacity)));
 }
 
+RestoreTargetRefusal FirstRestoreTargetRefusal(const QString& targetName, const QString& device,
+                                               const QString& imageFile) {
+    using Reason = RestoreTargetRefusal::Reason;
+    if (QString text = RestoreTargetProtected(targetName, device); !text.isEmpty())
+        return {Reason::Protected, text};
+    if (QString text = RestoreTargetInUse(targetName, device); !text.isEmpty())
+        return {Reason::InUse, text};
+    if (QString text = RestoreSizeRefusal(targetName, device, imageFile); !text.isEmpty())
+        return {Reason::TooSmall, text};
+    return {};
+}
+
 uint64_t RestoreExpectedBytes(const QString& imageFile) {
     return ReadImageContent(imageFile).RestoredBytes();
 }

@@ -31,6 +31,18 @@ QString RestoreTargetInUse(const QString& targetName, const QString& device);
 QString RestoreSizeRefusal(const QString& targetName, const QString& device,
                            const QString& imageFile);
 
+// The first reason the chosen target must not take the image, in the one
+// order every front end keeps, after the inputs and before Warning 6: it is
+// protected, then in use, then too small. The window shows each as an
+// error; the command line reports a protected target as refused.
+struct RestoreTargetRefusal {
+    enum class Reason { None, Protected, InUse, TooSmall };
+    Reason reason = Reason::None;
+    QString text;
+};
+RestoreTargetRefusal FirstRestoreTargetRefusal(const QString& targetName, const QString& device,
+                                               const QString& imageFile);
+
 // The bytes a whole restore of the image writes, as far as its file tells
 // before the job (see ImageContent::RestoredBytes), for the progress to
 // show; 0 when unknown. The verdict holds the job to the size the engine

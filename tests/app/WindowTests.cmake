@@ -6,7 +6,8 @@ add_library(app_window_test_support STATIC
 target_include_directories(app_window_test_support PUBLIC support)
 # The window tests look into the windows' folders.
 target_link_libraries(app_window_test_support PUBLIC tolvane_imaging_internals
-    tolvane_framework_internals tolvane_search_internals tolvane_update_internals Qt6::Test
+    tolvane_framework_internals tolvane_core_internals tolvane_search_internals
+    tolvane_update_internals Qt6::Test
     GTest::gtest)
 
 add_executable(app_window_tests
@@ -31,6 +32,7 @@ add_executable(app_restore_tests
     imaging/RestoreWindowTest.cpp
     imaging/StartArgumentsTest.cpp
     imaging/WindowPlacementTest.cpp
+    imaging/linux/CloseDuringRunTest.cpp
     imaging/linux/DriveHotPlugTest.cpp
     imaging/linux/DriveIdentityWindowTest.cpp
     imaging/linux/DriveRefreshTest.cpp

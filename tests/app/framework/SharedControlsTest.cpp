@@ -7,8 +7,11 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -82,15 +85,28 @@ TEST(SaveLogDialog, SystemInformationIsCheckedAtFirstAndRemembered) {
     EXPECT_EQ(dialog.defaultSuffix(), "log");
 }
 
-TEST(PellinPanel, TransparencyTogglesItsOwnBackground) {
-    TPellinPanel panel;
-    EXPECT_FALSE(panel.Transparent());
-    EXPECT_TRUE(panel.autoFillBackground());
-    panel.SetTransparent(true);
-    EXPECT_TRUE(panel.Transparent());
-    EXPECT_FALSE(panel.autoFillBackground());
-    panel.SetTransparent(false);
-    EXPECT_TRUE(panel.autoFillBackground());
+// The colour a rendering of the panel, painted blue, shows in its middle,
+// on a parent painted red.
+QColor ShownColour(bool transparent) {
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette parentColours = parent.palette();
+    parentColours.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(parentColours);
+    parent.resize(40, 40);
+    auto* panel = new TPellinPanel(&parent);
+    QPalette panelColours = panel->palette();
+    panelColours.setColor(QPalette::Window, Qt::blue);
+    panel->setPalette(panelColours);
+    panel->setGeometry(0, 0, 40, 40);
+    panel->SetTransparent(true);
+    panel->SetTransparent(transparent); // and back, for an opaque one
+    return parent.grab().toImage().pixelColor(20, 20);
+}
+
+TEST(PellinPanel, LetsItsParentShowThroughOnlyWhenTransparent) {
+    EXPECT_EQ(ShownColour(true), QColor(Qt::red));
+    EXPECT_EQ(ShownColour(false), QColor(Qt::blue));
 }
 
 } // namespace

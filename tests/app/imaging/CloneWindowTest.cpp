@@ -193,12 +193,13 @@ TEST_F(CloneWindow, SavesTheLogWithAndWithoutSystemInformation) {
     const qsizetype settings = full.indexOf("Setting Information:");
     ASSERT_GT(settings, 3);
     EXPECT_EQ(
-        full.mid(settings + 1, 7),
+        full.mid(settings + 1, 8),
         (QStringList{"Replace damaged data with: 77",
                      "Dire&ctory for temporary files: " + Child<QLineEdit>("txtTempDir")->text(),
                      "I&nternal Processing Buffer Size: 512", "Verify after writing: 1",
-                     kSeparatorLine, "End of Setting Information", kSeparatorLine}));
-    EXPECT_EQ(full.mid(settings + 8),
+                     "Retry bad sectors (times): 0", kSeparatorLine, "End of Setting Information",
+                     kSeparatorLine}));
+    EXPECT_EQ(full.mid(settings + 9),
               (QStringList{"", "", kSeparatorLine, "Log:", kSeparatorLine, "first line",
                            "second line", kSeparatorLine, ""}));
 }

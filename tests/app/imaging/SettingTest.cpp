@@ -33,7 +33,7 @@ class SettingTest : public ::testing::Test {
     apptest::TempConfigFolder m_config;
 };
 
-TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllEightValues) {
+TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllNineValues) {
     TSetting setting(kProgram);
     setting.LoadSetting();
     EXPECT_EQ(setting.OpenDirectory, QString());
@@ -44,6 +44,7 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllEightValues) {
     EXPECT_EQ(setting.TempDir, QDir::tempPath() + u'/');
     EXPECT_EQ(setting.BufSize, 512);
     EXPECT_TRUE(setting.VerifyAfterWriting);
+    EXPECT_EQ(setting.RescueRetries, 0u);
 
     setting.SaveFilterIndex = 2; // the last filter chosen in a save dialog
     setting.SaveSetting();
@@ -55,7 +56,8 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllEightValues) {
     names.sort();
     EXPECT_EQ(names,
               (QStringList{"AutoUpdate", "BufSize", "OpenDirectory", "OpenFilterIndex",
-                           "ReplaceData", "SaveFilterIndex", "TempDir", "VerifyAfterWriting"}));
+                           "RescueRetries", "ReplaceData", "SaveFilterIndex", "TempDir",
+                           "VerifyAfterWriting"}));
     EXPECT_EQ(ini->value("OpenDirectory").toString(), QString());
     EXPECT_EQ(ini->value("OpenFilterIndex").toString(), QStringLiteral("1"));
     EXPECT_EQ(ini->value("SaveFilterIndex").toString(), QStringLiteral("2"));
@@ -64,6 +66,7 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllEightValues) {
     EXPECT_EQ(ini->value("TempDir").toString(), QDir::tempPath() + u'/');
     EXPECT_EQ(ini->value("BufSize").toString(), QStringLiteral("512"));
     EXPECT_EQ(ini->value("VerifyAfterWriting").toString(), QStringLiteral("1"));
+    EXPECT_EQ(ini->value("RescueRetries").toString(), QStringLiteral("0"));
 }
 
 TEST_F(SettingTest, SavedValuesComeBack) {
@@ -74,6 +77,7 @@ TEST_F(SettingTest, SavedValuesComeBack) {
     setting.ReplaceData = 255;
     setting.TempDir = QStringLiteral("/var/tmp/");
     setting.BufSize = 65536;
+    setting.RescueRetries = 3;
     setting.SaveSetting();
 
     const auto loaded = Loaded();
@@ -84,6 +88,7 @@ TEST_F(SettingTest, SavedValuesComeBack) {
     EXPECT_EQ(loaded->ReplaceData, 255);
     EXPECT_EQ(loaded->TempDir, QStringLiteral("/var/tmp/"));
     EXPECT_EQ(loaded->BufSize, 65536);
+    EXPECT_EQ(loaded->RescueRetries, 3u);
 }
 
 TEST_F(SettingTest, BufSizeStoredAsTextIsReadAndWrittenBackAsText) {

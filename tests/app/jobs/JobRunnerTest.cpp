@@ -132,6 +132,13 @@ const std::vector<Sent> kWholeCopy{{JOBMSG_SOURCE},
                                    {JOBMSG_BAD_SECTORS, 0},
                                    {JOBMSG_PROGRESS, 100}};
 
+// A whole copy with three unreadable sectors filled.
+const std::vector<Sent> kFilledCopy{{JOBMSG_SOURCE},
+                                    {JOBMSG_SOURCE_SIZE, kSize},
+                                    {kWrite},
+                                    {JOBMSG_TOTAL_BYTES, kSize},
+                                    {JOBMSG_BAD_SECTORS, 3}};
+
 enum class Check { None, Skipped, Identical, Different };
 
 struct RunCase {
@@ -273,35 +280,11 @@ INSTANTIATE_TEST_SUITE_P(
                               false,
                               Check::None},
                       // Filled sectors make the copy differ by design: no check.
-                      RunCase{"UnreadableSectorsSkipTheCheck",
-                              D::Clone,
-                              {{JOBMSG_SOURCE},
-                               {JOBMSG_SOURCE_SIZE, kSize},
-                               {kWrite},
-                               {JOBMSG_TOTAL_BYTES, kSize},
-                               {JOBMSG_BAD_SECTORS, 3}},
-                              1,
-                              false,
-                              false,
-                              false,
-                              V::Succeeded,
-                              true,
-                              Check::Skipped},
+                      RunCase{"UnreadableSectorsSkipTheCheck", D::Clone, kFilledCopy, 1, false,
+                              false, false, V::Succeeded, true, Check::Skipped},
                       // A restore that filled sectors failed; there is nothing to check.
-                      RunCase{"UnreadableImageFailsARestore",
-                              D::Restore,
-                              {{JOBMSG_SOURCE},
-                               {JOBMSG_SOURCE_SIZE, kSize},
-                               {kWrite},
-                               {JOBMSG_TOTAL_BYTES, kSize},
-                               {JOBMSG_BAD_SECTORS, 3}},
-                              1,
-                              false,
-                              false,
-                              false,
-                              V::Failed,
-                              false,
-                              Check::None},
+                      RunCase{"UnreadableImageFailsARestore", D::Restore, kFilledCopy, 1, false,
+                              false, false, V::Failed, false, Check::None},
                       RunCase{"DestinationDiffers", D::Clone, kWholeCopy, 1, false, true, false,
                               V::Failed, false, Check::Different},
                       RunCase{"ChecksumMismatch", D::Restore, kWholeCopy, 1, false, false, true,
@@ -310,9 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The skip says why, in the words both front ends show.
 TEST_F(JobRunnerTest, SkippedCheckSaysHowManySectorsWereFilled) {
-    StandInEngine engine(
-        {{JOBMSG_SOURCE}, {kWrite}, {JOBMSG_TOTAL_BYTES, kSize}, {JOBMSG_BAD_SECTORS, 3}}, 1,
-        false);
+    StandInEngine engine(kFilledCopy, 1, false);
     RecordingObserver observer(false);
     const JobReport report = Run(Request(D::Clone), engine, observer);
     EXPECT_EQ(report.verifySkipped, QString(kVerifySkipped).arg(3));

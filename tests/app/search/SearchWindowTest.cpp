@@ -6,6 +6,7 @@
 #include "FileSearch.h"
 #include "host/HardDrives.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -454,7 +455,8 @@ TEST_F(LargeTree, EscapeDuringASearchAsksToo) {
 TEST_F(LargeTree, DestroyingTheWindowDuringASearchEndsTheWalk) {
     StartSearch();
     form.reset(); // joins the walk; nothing may report to the window afterwards
-    QTest::qWait(50);
+    // The joined walk can have left nothing but what it posted before.
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

@@ -5,7 +5,7 @@
 #include "UpdateFixture.h"
 
 #include <QCheckBox>
-#include <QTest>
+#include <QCoreApplication>
 
 using namespace updatetest;
 
@@ -16,9 +16,11 @@ class AutoUpdateHook : public UpdateTest {
         form = std::make_unique<TMainForm>(messages);
         form->findChild<QCheckBox*>("chkAutoUpdate")->setChecked(autoUpdate);
         form->show();
-        QTest::qWait(100);
+        // The first show posts the check: delivering what is posted runs it.
+        QCoreApplication::sendPostedEvents(form.get());
+        form->hide();
         form->show(); // a second show starts nothing
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(form.get());
     }
 
     apptest::TempConfigFolder config;

@@ -346,33 +346,6 @@ TEST_F(BatchRun, DriveAsOutputIsRefusedAndTheRunGoesOn) {
     EXPECT_EQ(log.mid(5, 4), (QStringList{kSeparatorLine, refusal, kSeparatorLine, ""}));
 }
 
-// Closing the window during a batch, answered Yes: the running entry stops
-// as on a stop click, no later entry starts, and nothing holds the close up.
-TEST_F(BatchRun, CloseAnsweredYesStopsTheBatchAndCloses) {
-    AddPartition(4, Path("big.img"));
-    AddPartition(1, Path("after.img"));
-    messages.answers = {Answer::Yes};
-    bool closeAsked = false;
-    QObject::connect(Child<QProgressBar>("Gauge"), &QProgressBar::valueChanged, form.get(),
-                     [&](int value) {
-                         if (value > 0 && value < 100 && !closeAsked) {
-                             closeAsked = true;
-                             EXPECT_FALSE(form->close());
-                         }
-                     });
-
-    Click("btnRepairFiles");
-
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isVisible(); }, 10000));
-    EXPECT_EQ(messages.Texts("confirm"),
-              QStringList{"A run is in progress. Stop it and close Tolvane?"});
-    EXPECT_TRUE(messages.Texts("information").isEmpty());
-    EXPECT_EQ(Statuses(), (QStringList{"Aborted", "Not Cloned"}));
-    EXPECT_FALSE(QFile::exists(Path("after.img")));
-    EXPECT_EQ(form->LogLines().last(), "0 drive(s) or disk(s) cloned successfully.");
-    EXPECT_TRUE(testsupport::CanOpenExclusively(disk->Partition(4)));
-}
-
 // Entries through the add dialog, as a user adds them.
 TEST_F(BatchRun, AddDialogAddsOnceAndRefusesTheSameDriveOrOutputAgain) {
     auto add = [&](int partition, const QString& output) {

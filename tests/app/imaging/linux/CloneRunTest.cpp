@@ -3,6 +3,7 @@
 // refusal of an output on its own source or on a device, and closing the
 // window during a run.
 #include "../CloneWindowFixture.h"
+#include "FileLock.h"
 #include "LoopDiskWindow.h"
 
 #include "Command.h"
@@ -286,15 +287,6 @@ class CloseDuringRun : public CloneRun {
         m_imageFree = CanLockExclusively(image);
     }
 
-    static bool CanLockExclusively(const QString& file) {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        ::close(fd);
-        return locked;
-    }
-
     const QString kQuestion = "A run is in progress. Stop it and close Tolvane?";
     bool m_closeAsked = false;
     bool m_ended = false;
@@ -318,30 +310,6 @@ TEST_F(CloseDuringRun, AnsweredNoLetsTheRunFinish) {
     EXPECT_EQ(form->LogLines().last(), SpaceLine(output));
     QTest::qWait(200);
     EXPECT_TRUE(form->isVisible());
-}
-
-TEST_F(CloseDuringRun, AnsweredYesStopsTheRunAndCloses) {
-    ChooseSource(disk->Partition(2));
-    const QString output = Path("part2.img");
-    SetOutput(output);
-    messages.answers = {Answer::Yes};
-    CloseMidRun([this] { EXPECT_FALSE(form->close()); });
-
-    Click("btnRepair");
-    WaitForTheEnd(output);
-
-    EXPECT_EQ(messages.Texts("confirm"), QStringList{kQuestion});
-    EXPECT_TRUE(messages.Texts("information").isEmpty()); // nothing holds the close up
-    // The log ends complete: the stop, then what the stop left of the image.
-    const QStringList log = form->LogLines();
-    ASSERT_GE(log.size(), 2);
-    EXPECT_EQ(log[log.size() - 2], "User aborts the cloning process.");
-    EXPECT_TRUE(log.last().startsWith("The image file '" + output + "' is incomplete: "))
-        << log.last().toStdString();
-    EXPECT_TRUE(log.contains("Cloning process completes."));
-    EXPECT_TRUE(m_ended);
-    EXPECT_TRUE(m_sourceFree);
-    EXPECT_TRUE(m_imageFree);
 }
 
 // The program quitting (as at the end of a session) stops the run without a question.

@@ -272,34 +272,6 @@ TEST_F(RestoreRun, SuccessNamesTheImageTheRunStartedWith) {
     EXPECT_EQ(form->LogLines().last(), success);
 }
 
-// Closing the window during a restore, answered Yes: the run stops as the
-// stop button stops it, the disk is released and the window goes.
-TEST_F(RestoreRun, CloseAnsweredYesStopsTheRunAndCloses) {
-    const QString image = MakeImage("big.img", 64 * kMiB, "label: dos\n,32M,L\n");
-    ChooseTarget(64 * kMiB, "");
-    SetImage(image);
-    messages.answers = {Answer::Yes, Answer::Yes}; // Warning 6, then the close question
-    bool closeAsked = false;
-    QObject::connect(Child<QProgressBar>("Gauge"), &QProgressBar::valueChanged, form.get(),
-                     [&](int value) {
-                         if (value > 0 && value < 100 && !closeAsked) {
-                             closeAsked = true;
-                             EXPECT_FALSE(form->close());
-                         }
-                     });
-
-    Click("btnRestore");
-    const bool closed = QTest::qWaitFor([&] { return !form->isVisible(); }, 10000);
-    const bool diskFree = testsupport::CanOpenExclusively(disk->Device());
-
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(diskFree);
-    EXPECT_EQ(messages.Texts("confirm"),
-              (QStringList{kWarning6, "A run is in progress. Stop it and close Tolvane?"}));
-    EXPECT_TRUE(messages.Texts("information").isEmpty());
-    EXPECT_EQ(form->LogLines().last(), "User aborts the restore process");
-}
-
 // A path is text, never markup: the result window shows it as written,
 // makes no link of it, and the log keeps it whole.
 TEST_F(RestoreRun, ImagePathWithMarkupIsShownAndLoggedAsText) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-TEST(SeparatorLine, Is56Hyphens) {
-    EXPECT_EQ(QString::fromLatin1(kSeparatorLine), QString(56, u'-'));
-}
-
 struct StripCase {
     const char* markup;
     const char* plain;

@@ -20,7 +20,7 @@ QString EngineFilePath() {
     HMODULE library = nullptr;
     if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                              reinterpret_cast<LPCWSTR>(&EngineRunJob), &library))
+                              reinterpret_cast<LPCWSTR>(&EngineGetDiskSize), &library))
         return {};
     std::vector<wchar_t> buffer(32768);
     const DWORD length =
