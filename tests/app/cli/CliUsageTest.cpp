@@ -62,6 +62,13 @@ TEST(CliUsage, AWrongCommandLineIsABadUsageThatTouchesNothing) {
         {"clone", "/dev/null", out, "--replace-byte", "0xZZ"},
         {"clone", "--no-such-option", "/dev/null", out},
         {"clone", "", out},
+        {"clone", "/dev/null", out, "--map"},
+        {"clone", "/dev/null", out, "--map="},
+        {"clone", "/dev/null", out, "--retries", "many"},
+        {"clone", "/dev/null", out, "--retries=1001"},
+        {"restore", image, out, "--map", "x.map"},
+        {"restore", image, out, "--no-resume"},
+        {"verify", image, out, "--retries", "2"},
     };
     for (const QStringList& arguments : cases) {
         const CliRun run = RunCli(arguments);

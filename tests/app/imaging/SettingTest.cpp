@@ -56,7 +56,7 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllNineValues) {
     names.sort();
     EXPECT_EQ(names,
               (QStringList{"AutoUpdate", "BufSize", "OpenDirectory", "OpenFilterIndex",
-                           "RescueRetries", "ReplaceData", "SaveFilterIndex", "TempDir",
+                           "ReplaceData", "RescueRetries", "SaveFilterIndex", "TempDir",
                            "VerifyAfterWriting"}));
     EXPECT_EQ(ini->value("OpenDirectory").toString(), QString());
     EXPECT_EQ(ini->value("OpenFilterIndex").toString(), QStringLiteral("1"));

@@ -9,8 +9,8 @@
 namespace testsupport {
 
 RescueDisk::RescueDisk(const TempDir& dir, const Ranges& unreadable, uint64_t sectorSize,
-                       const std::string& mountName)
-    : m_backing(dir / mountName, kSize, unreadable) {
+                       const std::string& mountName, std::chrono::microseconds failingReadDelay)
+    : m_backing(dir / mountName, kSize, unreadable, failingReadDelay) {
     if (m_backing.Failure().empty()) {
         m_disk = std::make_unique<LoopDisk>(m_backing.File(), "--direct-io=on --sector-size " +
                                                                   std::to_string(sectorSize));

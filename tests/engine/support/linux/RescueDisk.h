@@ -7,6 +7,7 @@
 #include "LoopDisk.h"
 #include "TempDir.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,7 +24,8 @@ class RescueDisk {
     static constexpr uint64_t kSize = 4ull << 20;
 
     RescueDisk(const TempDir& dir, const Ranges& unreadable, uint64_t sectorSize = 512,
-               const std::string& mountName = "mnt");
+               const std::string& mountName = "mnt",
+               std::chrono::microseconds failingReadDelay = std::chrono::microseconds(0));
     const std::string& Failure() const { return m_backing.Failure(); }
     const std::string& Device() const { return m_disk->Device(); }
     FaultyFile& Backing() { return m_backing; }
