@@ -17,6 +17,7 @@ add_executable(app_window_tests
     imaging/RescueMapTest.cpp
     imaging/RightsNoticeTest.cpp
     imaging/linux/CloneRunTest.cpp
+    imaging/linux/RescueRunTest.cpp
     imaging/linux/VerifyRunTest.cpp)
 target_link_libraries(app_window_tests PRIVATE app_window_test_support engine_test_linux)
 target_compile_definitions(app_window_tests PRIVATE TOLVANE_EXPECTED_VERSION="${PROJECT_VERSION}")
