@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 
 using namespace testsupport;
@@ -56,11 +55,21 @@ class RescueInterop : public ::testing::Test {
     fs::path m_map = m_dir / "image.img.map";
 };
 
-// The numbers ddrescuelog -t gives for a kind of block: "in N area(s)".
+// The number ddrescuelog -t gives for a kind of block: "KIND: ... in N area(s)".
 uint64_t AreasShown(const std::string& status, const std::string& kind) {
-    std::smatch match;
-    const std::regex line(kind + ":[^\\n]*in +([0-9]+) area");
-    return std::regex_search(status, match, line) ? std::stoull(match[1]) : UINT64_MAX;
+    std::istringstream lines(status);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto at = line.find(kind + ":");
+        const auto in = line.find(" in ", at);
+        if (at == std::string::npos || in == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(in + 4));
+        uint64_t areas = 0;
+        if (rest >> areas)
+            return areas;
+    }
+    return UINT64_MAX;
 }
 
 // The sectors ddrescuelog lists with the given status.
