@@ -1,6 +1,7 @@
 // Files and devices through POSIX descriptors.
 #include "platform/Storage.h"
 
+#include "OpenRetrying.h"
 #include "classlib/Utf16.h"
 
 #include <cerrno>
@@ -64,8 +65,6 @@ FileCause CauseFromError(int systemError) {
     }
 }
 
-namespace {
-
 int OpenRetrying(const std::string& path, int flags) {
     int fd;
     do {
@@ -73,6 +72,8 @@ int OpenRetrying(const std::string& path, int flags) {
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+namespace {
 
 // Sharing as Windows grants it: a source lets others read and write, a
 // created file lets nobody in. Advisory locks stand in for the share modes,

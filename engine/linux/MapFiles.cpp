@@ -2,6 +2,7 @@
 // the old or the new content.
 #include "platform/Storage.h"
 
+#include "OpenRetrying.h"
 #include "classlib/Utf16.h"
 
 #include <cerrno>
@@ -12,14 +13,6 @@
 
 namespace vorlik::os {
 namespace {
-
-int OpenRetrying(const std::string& path, int flags) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 bool WriteAll(int fd, const std::string& content) {
     size_t done = 0;

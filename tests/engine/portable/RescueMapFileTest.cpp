@@ -122,14 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   "names something that is not a file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// Marker bytes stand in the finished area: had it been read again, the
-// source's bytes would stand there.
-TEST(RescueMapContinued, ReadsOnlyWhatIsNotFinishedAndLeavesNoMap) {
+// An earlier run's image and map: marker bytes stand in the area the map
+// says is finished, so that reading it again would show.
+class RescueMapContinued : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WritePatternFile(dir / "source.bin", kSourceSize);
+        WriteText(dir / "image.img", std::string(4096, '\xEE'));
+        WriteText(dir / "image.img.map", "0x1000 ?\n0x0 0x1000 +\n0x1000 0x1000 ?\n");
+    }
     TempDir dir;
-    WritePatternFile(dir / "source.bin", kSourceSize);
-    WriteText(dir / "image.img", std::string(4096, '\xEE'));
-    WriteText(dir / "image.img.map", "0x1000 ?\n0x0 0x1000 +\n0x1000 0x1000 ?\n");
     JobRecorder job;
+};
+
+TEST_F(RescueMapContinued, ReadsOnlyWhatIsNotFinishedAndLeavesNoMap) {
     job.AskForRescue(dir / "image.img.map");
 
     EXPECT_EQ(job.Run(dir / "source.bin", dir / "image.img"), 1);
@@ -143,12 +149,7 @@ TEST(RescueMapContinued, ReadsOnlyWhatIsNotFinishedAndLeavesNoMap) {
     EXPECT_FALSE(fs::exists(dir / "image.img.map"));
 }
 
-TEST(RescueMapContinued, NotWhenAskedToStartOver) {
-    TempDir dir;
-    WritePatternFile(dir / "source.bin", kSourceSize);
-    WriteText(dir / "image.img", std::string(4096, '\xEE'));
-    WriteText(dir / "image.img.map", "0x1000 ?\n0x0 0x1000 +\n0x1000 0x1000 ?\n");
-    JobRecorder job;
+TEST_F(RescueMapContinued, NotWhenAskedToStartOver) {
     job.AskForRescue(dir / "image.img.map", 0, false);
 
     EXPECT_EQ(job.Run(dir / "source.bin", dir / "image.img"), 1);
