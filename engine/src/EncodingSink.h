@@ -20,7 +20,6 @@ class EncodingSink final : public ImageSink {
     void Write(const unsigned char* data, size_t count) override;
     void Written() override;
     void Complete() override;
-    bool WritesAsRead() const override { return false; }
 
   private:
     // Writes an encoder step's output; raises a library failure.

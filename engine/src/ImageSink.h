@@ -18,9 +18,6 @@ class ImageSink {
     // After the last transfer of a job that was neither stopped nor failed:
     // writes what ends the image.
     virtual void Complete() {}
-    // True when destination offsets are offsets in the copied data, so that
-    // where writing failed is how much the destination received.
-    virtual bool WritesAsRead() const = 0;
 };
 
 } // namespace vorlik

@@ -15,7 +15,6 @@ class RawSink final : public ImageSink {
     RawSink(CFile& destination, CacheWindow& window, ZeroMode zeroMode);
     void Write(const unsigned char* data, size_t count) override;
     void Written() override;
-    bool WritesAsRead() const override { return true; }
 
   private:
     CFile& m_destination;
