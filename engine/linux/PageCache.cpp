@@ -17,6 +17,10 @@ void DropReadPages(Handle h, uint64_t offset, uint64_t length) {
                     POSIX_FADV_DONTNEED);
 }
 
+void ReadWithoutReadAhead(Handle h) {
+    ::posix_fadvise(static_cast<int>(h), 0, 0, POSIX_FADV_RANDOM);
+}
+
 bool DropWrittenPages(Handle h, uint64_t offset, uint64_t length, int& error) {
     const int fd = static_cast<int>(h);
     // Dirty pages would stay; once written back they can go. Waiting here

@@ -104,6 +104,11 @@ bool OverlapsSource(Handle source, const std::u16string& destination, int& error
 bool HasPageCache(Handle h);
 // Hands back the cached pages of a range that has been read; advisory.
 void DropReadPages(Handle h, uint64_t offset, uint64_t length);
+// Reads through the handle fetch only what they ask for, without the
+// system's read-ahead: on a disk that starts failing, the first failing read
+// then costs one read instead of one for every page of a read-ahead group.
+// Advisory; nothing where the system has no such control.
+void ReadWithoutReadAhead(Handle h);
 // Waits until the writes of a range have reached the medium, then hands
 // back its pages. False, with `error`, when writing the range failed.
 bool DropWrittenPages(Handle h, uint64_t offset, uint64_t length, int& error);

@@ -192,6 +192,12 @@ void CopyRun::CopyOrRescue() {
         return;
     }
     m_source.SetStopAtFailure(true);
+    // A disk is read without the system's read-ahead: its first failing
+    // read would otherwise fail again for every page of a read-ahead group
+    // before the rescue could take over, and on a dying disk each failing
+    // read takes long and strains it further.
+    if (os::IsBlockDevice(m_source.GetHandle()))
+        os::ReadWithoutReadAhead(m_source.GetHandle());
     AttachImageEnds();
     CopyLoop();
     if (m_source.GetFailureAt() == UINT64_MAX) {

@@ -10,6 +10,8 @@ bool HasPageCache(Handle) {
 
 void DropReadPages(Handle, uint64_t, uint64_t) {}
 
+void ReadWithoutReadAhead(Handle) {}
+
 bool DropWrittenPages(Handle, uint64_t, uint64_t, int&) {
     return true;
 }
