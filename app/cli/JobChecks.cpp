@@ -72,7 +72,8 @@ ExitStatus Report(Console& console, CommandResult& result, const VerifyResult& c
 } // namespace
 
 ExitStatus JobStatus(const JobOutcome& outcome) {
-    if (outcome.stopRequested)
+    // A stop that came after the whole copy found nothing of it to stop.
+    if (outcome.stopRequested && !outcome.CopyEnded())
         return ExitStatus::Stopped;
     return outcome.Succeeded() ? ExitStatus::Success : ExitStatus::Failure;
 }

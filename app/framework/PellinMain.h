@@ -140,6 +140,9 @@ class TPellinMainForm : public QWidget {
     const JobReport& RunJob(const JobRequest& request);
     // The current job's report, once its engine was called; null before.
     const JobReport* CurrentReport() const { return FRun.report ? &*FRun.report : nullptr; }
+    // The current job gave way to a stop: its copy or its check did not end.
+    // A stop that came after both had ended stops only the run.
+    bool JobStopped() const;
     // The engine has returned (before the check after writing): the
     // product takes the job's figures from the report.
     virtual void JobFiguresArrived(const JobReport& report);
@@ -313,7 +316,11 @@ class TPellinMainForm : public QWidget {
     };
     void ConnectBatchPage();
     void StartBatchRun(int count);
-    int RunBatchEntries(int count);
+    struct TBatchTally {
+        int successes = 0;
+        bool allVisited = false; // no stop or cancel ended the run early
+    };
+    TBatchTally RunBatchEntries(int count);
     // Outputs this run has written, and for which source.
     struct TWrittenOutput {
         host::FileId file;

@@ -80,13 +80,15 @@ void TPellinMainForm::btnRepairFilesClick() {
         return;
     }
     StartBatchRun(count);
-    int successes = 0;
+    TBatchTally tally;
     {
         RunGuard guard([this] { RestoreAfterBatch(); });
-        successes = RunBatchEntries(count);
-        SetProgress(100, BatchGauge, labBatchProgress);
+        tally = RunBatchEntries(count);
+        // Skipped rows leave the gauge behind; a run ended early shows where.
+        if (tally.allVisited)
+            SetProgress(100, BatchGauge, labBatchProgress);
     }
-    const QString summary = tr(kBatchSummary).arg(successes);
+    const QString summary = tr(kBatchSummary).arg(tally.successes);
     AppendLog(summary);
     if (!IsClosing()) // the window closes as soon as the run has ended
         FMessages.Information(this, summary);
@@ -110,43 +112,46 @@ void TPellinMainForm::StartBatchRun(int count) {
     AppendLog(QString());
 }
 
-// Returns the number of entries cloned successfully.
-int TPellinMainForm::RunBatchEntries(int count) {
+// Counts the entries cloned successfully.
+TPellinMainForm::TBatchTally TPellinMainForm::RunBatchEntries(int count) {
     TBatchAnswers answers; // the run's "to All" answers, per question
     QList<TWrittenOutput> written;
-    int successes = 0;
+    TBatchTally tally;
     for (int row = 0; row < count; ++row) {
         if (IsStopRequested())
-            break;
+            return tally;
         const QTreeWidgetItem* item = FileList->topLevelItem(row);
         if (!item)
-            break;
-        const QString source = item->text(0);
+            return tally;
         const QString output = item->text(kOutputColumn);
         // Refused before any question, whatever the "to All" answers.
-        if (const QString refusal = GetRowRefusal(row, source, output, written);
+        if (const QString refusal = GetRowRefusal(row, item->text(0), output, written);
             !refusal.isEmpty()) {
             RefuseBatchItem(row, refusal);
             SetProgress((row + 1) * 100 / count, BatchGauge, labBatchProgress);
             continue;
         }
+        const QString source = item->text(0); // the name its disk has now
         const TBatchStep step = CheckBatchEntry(output, answers);
         if (step == TBatchStep::Abort) {
             AbortBatchItem(row, source);
-            break;
+            return tally;
         }
         if (step == TBatchStep::Skip) {
             SkipBatchItem(row, source); // the gauge stays where it is
             continue;
         }
-        if (RunBatchEntry(row, source, output))
-            ++successes;
+        const bool cloned = RunBatchEntry(row, source, output);
+        tally.successes += cloned ? 1 : 0;
         if (const auto file = host::RegularFileIdentity(ExpandedPath(output)))
             written << TWrittenOutput{*file, source};
+        if (JobStopped())
+            return tally; // the gauge stays where the stopped row began
         SetProgress((row + 1) * 100 / count, BatchGauge, labBatchProgress);
         QCoreApplication::processEvents();
     }
-    return successes;
+    tally.allVisited = !IsStopRequested();
+    return tally;
 }
 
 // A source that no longer means the disk chosen, a drive or disk typed as
@@ -234,7 +239,7 @@ bool TPellinMainForm::RunBatchEntry(int row, const QString& source, const QStrin
         RunGuard endJob([this] { EndJob(); });
         succeeded = RunClone(source, destination);
         EndJobLog(tr(kLogCompletes));
-        aborted = IsStopRequested();
+        aborted = JobStopped();
         QString text;
         bool plainBox = true;
         GetResultMessage(source, output, succeeded, aborted, text, plainBox);
@@ -245,7 +250,8 @@ bool TPellinMainForm::RunBatchEntry(int row, const QString& source, const QStrin
         AppendLog(kSeparatorLine);
         AppendLog(QString());
     }
-    // A copy that had finished when the stop came still counts.
+    // A stop that came after the copy and its check had ended leaves the
+    // row cloned; one that cut the check short leaves an unchecked image.
     SetBatchStatus(row, succeeded ? kStatusSuccessful : aborted ? kStatusAborted : kStatusFailed);
     return succeeded;
 }

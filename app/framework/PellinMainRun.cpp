@@ -68,7 +68,7 @@ void TPellinMainForm::btnRepairClick() {
     }
     const bool succeeded = RunClone(source, Expanded(output));
     EndJobLog(tr(kLogCompletes));
-    const bool aborted = IsStopRequested();
+    const bool aborted = JobStopped();
     QString text;
     bool plainBox = true;
     GetResultMessage(source, output, succeeded, aborted, text, plainBox);
@@ -185,6 +185,11 @@ void TPellinMainForm::EndRunCycle() {
 void TPellinMainForm::StopRun() {
     if (IsRunGoing())
         FRun.stopping = true;
+}
+
+bool TPellinMainForm::JobStopped() const {
+    const JobReport* report = CurrentReport();
+    return report ? report->Stopped() : IsStopRequested();
 }
 
 void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& dstFile,

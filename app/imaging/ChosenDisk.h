@@ -8,6 +8,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -17,6 +18,8 @@ struct TChosenDisk {
     uint64_t sequence = 0; // the system's attach count of its disk, where it has one
     QString model;
     QString serial;
+    QString backingFile; // the file behind a loop disk
+    bool removable = false;
     // A loop device keeps its node and numbers when its file is detached;
     // it then holds nothing.
     uint64_t sizeBytes = 0;
@@ -40,6 +43,14 @@ enum class ChosenDiskState {
 // How the chosen disk stands now that its name means `device` (empty when
 // the list has no such name).
 ChosenDiskState ChosenDiskStateOf(const TChosenDisk& chosen, const QString& device);
+
+// Whether `now` is the chosen disk, wherever it is attached now: the same
+// attachment, the same loop file, or a fixed disk's own serial number.
+bool IsChosenDisk(const TChosenDisk& chosen, const TChosenDisk& now);
+
+// The index in `devices` (paths the engine opens) of the one device that is
+// the chosen disk; -1 when none is, or when several look alike.
+int IndexOfChosenDisk(const TChosenDisk& chosen, const QStringList& devices);
 
 // Why a row chosen for `chosen` under `displayName` cannot run now that the
 // name means `device` (empty when the list has no such name), or empty

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTreeWidgetItem;
 class RescueMapView;
 struct RescueStatus;
 class TDragEdit;
@@ -78,6 +79,7 @@ class TMainForm : public TPellinMainForm {
     bool IsValidDstFileExt(const QString& dstFile) override;
     QString GetOutputRefusal(const QString& dstFile) override;
     QString GetBatchSourceRefusal(int row, const QString& srcFile) override;
+    void FollowChosenDisk(QTreeWidgetItem& row, const QString& displayName, const QString& device);
     QString GetUnfinishedOutputNote(const QString& dstFile) override;
     QString GetOutputSpaceNote(const QString& dstFile) override;
     bool RunClone(const QString& srcFile, const QString& dstFile) override;

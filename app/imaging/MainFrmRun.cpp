@@ -93,14 +93,33 @@ QString TMainForm::GetOutputRefusal(const QString& dstFile) {
     return OutputRefusal(dstFile);
 }
 
+// A row runs on the disk it was chosen for, under whatever name the list
+// gives that disk now; only a disk that is gone or replaced is refused.
 QString TMainForm::GetBatchSourceRefusal(int row, const QString& srcFile) {
-    const QTreeWidgetItem* item = FileList->topLevelItem(row);
-    const QVariant chosen = item ? item->data(0, kChosenDiskRole) : QVariant();
-    if (!chosen.canConvert<TChosenDisk>())
+    QTreeWidgetItem* item = FileList->topLevelItem(row);
+    const QVariant stored = item ? item->data(0, kChosenDiskRole) : QVariant();
+    if (!stored.canConvert<TChosenDisk>())
         return {}; // a name the list did not have when the row was added
     RefreshDriveListIfChanged();
-    return ChosenDiskRefusal(srcFile, chosen.value<TChosenDisk>(),
-                             FDriveList.GetInternalName(GetBareDisplayName(srcFile)));
+    const TChosenDisk chosen = stored.value<TChosenDisk>();
+    const QString refusal =
+        ChosenDiskRefusal(srcFile, chosen, FDriveList.GetInternalName(GetBareDisplayName(srcFile)));
+    if (refusal.isEmpty())
+        return {};
+    const int now = IndexOfChosenDisk(chosen, FDriveList.InternalNames);
+    if (now < 0)
+        return refusal;
+    FollowChosenDisk(*item, FDriveList.DisplayNames[now], FDriveList.InternalNames[now]);
+    return {};
+}
+
+void TMainForm::FollowChosenDisk(QTreeWidgetItem& row, const QString& displayName,
+                                 const QString& device) {
+    const QString before = row.text(0);
+    row.setText(0, displayName);
+    row.setData(0, kChosenDiskRole, QVariant::fromValue(ChosenDiskOf(device)));
+    if (before != displayName)
+        AppendLog(tr(kChosenDiskRenamed).arg(before, displayName));
 }
 
 // A stopped or failed clone leaves its image: on a failing disk a part is
@@ -112,8 +131,13 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
     const JobReport* report = CurrentReport();
     const QFileInfo image(dstFile);
     const uint64_t expected = report ? report->outcome.expectedBytes : 0;
-    if (expected == 0 || !image.isFile() || static_cast<uint64_t>(image.size()) >= expected)
+    if (expected == 0 || !image.isFile())
         return {};
+    if (static_cast<uint64_t>(image.size()) >= expected)
+        return report->verify && report->verify->verdict == VerifyResult::Verdict::Stopped
+                   ? tr(kImageUnchecked)
+                         .arg(image.absoluteFilePath(), FormatSize(static_cast<int64_t>(expected)))
+                   : QString();
     return tr(kImageIncomplete)
         .arg(image.absoluteFilePath(), FormatSize(image.size()),
              FormatSize(static_cast<int64_t>(expected)));

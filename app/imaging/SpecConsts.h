@@ -23,6 +23,9 @@ inline constexpr char kCloned[] = "%1 cloned. Speed: %2/min.";
 inline constexpr char kRestored[] = "%1 restored. Speed: %2/min.";
 inline constexpr char kImageIncomplete[] =
     "The image file '%1' is incomplete: it holds %2 of the source's %3.";
+inline constexpr char kImageUnchecked[] =
+    "The image file '%1' holds all %2 of the source, but its check after writing was stopped: "
+    "nothing shows yet that it is correct.";
 inline constexpr char kSettingInfo[] = "Setting Information:";
 inline constexpr char kSettingInfoEnd[] = "End of Setting Information";
 
@@ -65,5 +68,7 @@ inline constexpr char kDriveAlreadyListed[] = "Drive or disk already exists in t
 inline constexpr char kOutputAlreadyListed[] =
     "'%1' is already the output image file of '%2' in the list!";
 inline constexpr char kChosenDiskReplaced[] = "'%1' is no longer the disk chosen for this row.";
+inline constexpr char kChosenDiskRenamed[] =
+    "'%1' is now listed as '%2': this row follows the disk chosen for it.";
 inline constexpr char kChosenDiskGone[] =
     "'%1' is gone: the disk chosen for this row is no longer attached.";

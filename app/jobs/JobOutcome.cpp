@@ -39,6 +39,10 @@ bool JobOutcome::Succeeded() const {
     return totalBytes >= expectedBytes;
 }
 
+bool JobOutcome::CopyEnded() const {
+    return engineResult != 0 && expectedBytes > 0 && totalBytes >= expectedBytes;
+}
+
 uint64_t JobOutcome::ReceivedBytes() const {
     return std::max(totalBytes, lastBytesDone);
 }

@@ -30,6 +30,9 @@ struct JobOutcome {
     // stop, is a failure whatever the engine returned. Unreadable sectors
     // are filled and counted, so they do not shorten the total.
     bool Succeeded() const;
+    // The engine copied the whole source before it could see a stop: a stop
+    // that came later found nothing left of the copy to stop.
+    bool CopyEnded() const;
     // What the destination received: the total, or after a stop (whose
     // total is 0) the last count.
     uint64_t ReceivedBytes() const;

@@ -68,7 +68,9 @@ int32_t VORLIK_CALL OnEngineMessage(uintptr_t code, uintptr_t param, uintptr_t c
 }
 
 JobReport::Verdict VerdictOf(const JobOutcome& outcome) {
-    if (outcome.stopRequested)
+    // A stopped job's total is 0: a whole total means the stop came after
+    // the copy, and only the check after writing is left for it to stop.
+    if (outcome.stopRequested && !outcome.CopyEnded())
         return JobReport::Verdict::Stopped;
     return outcome.Succeeded() ? JobReport::Verdict::Succeeded : JobReport::Verdict::Failed;
 }

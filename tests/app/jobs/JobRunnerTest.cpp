@@ -371,3 +371,28 @@ TEST_F(JobRunnerTest, SetsUpAndKeepsTheRescueOnlyWhenAsked) {
 }
 
 } // namespace
+
+// The stop comes once the engine has copied everything, before the check
+// after writing: the copy stands, and only the check is left to stop. An
+// image whose check was cut short is not called sound and gets no checksum
+// file; without a check the whole copy is a success.
+TEST_F(JobRunnerTest, StopAfterTheWholeCopyStopsOnlyTheCheck) {
+    for (const bool verify : {true, false}) {
+        SCOPED_TRACE(verify ? "with the check" : "without the check");
+        JobRequest request = Request(D::Clone);
+        request.verify = verify;
+        Write(request.source, Bytes());
+        StandInEngine engine(kWholeCopy, 1, false);
+        RecordingObserver observer(true);
+
+        const JobReport report = Run(request, engine, observer);
+
+        EXPECT_EQ(report.verdict, verify ? V::Stopped : V::Succeeded);
+        EXPECT_EQ(report.CopyHeld(), !verify);
+        ASSERT_EQ(report.verify.has_value(), verify);
+        if (verify) {
+            EXPECT_EQ(report.verify->verdict, VerifyResult::Verdict::Stopped);
+        }
+        EXPECT_FALSE(QFile::exists(ChecksumFilePath(Image())));
+    }
+}

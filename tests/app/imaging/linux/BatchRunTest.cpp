@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using Answer = MessageService::Answer;
@@ -186,6 +189,42 @@ INSTANTIATE_TEST_SUITE_P(Disks, ChosenDiskGone,
                                            ChosenDiskCase{"Replaced", true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A disk listed before the chosen one goes away: the list numbers the
+// chosen disk anew, and its row follows it under the new name.
+TEST_F(BatchRun, RowFollowsItsDiskWhenTheListRenumbersIt) {
+    std::vector<std::unique_ptr<LoopDisk>> disks;
+    for (const char* file : {"first.img", "second.img"}) {
+        disks.push_back(std::make_unique<LoopDisk>(m_dir / file, 37 * kMiB, ""));
+        MustRun("head -c " + std::to_string(37 * kMiB) + " /dev/urandom > " +
+                Quote(disks.back()->Device()));
+    }
+    form->btnDriveRefreshClick();
+    const TDriveList& list = form->DriveList();
+    const auto indexOf = [&](const LoopDisk& loop) {
+        return list.InternalNames.indexOf(QString::fromStdString(loop.Device()));
+    };
+    ASSERT_GE(indexOf(*disks[0]), 0);
+    ASSERT_GE(indexOf(*disks[1]), 0);
+    if (indexOf(*disks[0]) > indexOf(*disks[1]))
+        std::swap(disks[0], disks[1]); // the chosen one is listed second
+    const LoopDisk& chosen = *disks[1];
+    const QString before = apptest::DisplayNameOf(*form, chosen.Device());
+    AddRow(before, Path("chosen.img"));
+    disks[0].reset();
+    form->btnDriveRefreshClick();
+    const QString after = apptest::DisplayNameOf(*form, chosen.Device());
+    ASSERT_NE(after, before);
+
+    Click("btnRepairFiles");
+
+    EXPECT_EQ(Statuses(), QStringList{"Successful"});
+    EXPECT_TRUE(messages.Texts("error").isEmpty()) << messages.Texts("error").join('\n');
+    EXPECT_TRUE(testsupport::SameContent(chosen.Device(), Path("chosen.img").toStdString()));
+    EXPECT_EQ(Column(0), QStringList{after});
+    EXPECT_TRUE(form->LogLines().contains("'" + before + "' is now listed as '" + after +
+                                          "': this row follows the disk chosen for it."));
+}
+
 TEST_F(BatchRun, StopClickAbortsTheRunningEntryAndEndsTheRun) {
     AddPartition(4, Path("big.img"));
     AddPartition(1, Path("after.img"));
@@ -200,7 +239,8 @@ TEST_F(BatchRun, StopClickAbortsTheRunningEntryAndEndsTheRun) {
 
     EXPECT_EQ(Statuses(), (QStringList{"Aborted", "Not Cloned"}));
     EXPECT_FALSE(QFile::exists(Path("after.img")));
-    EXPECT_EQ(gaugeValues, (QList<int>{50, 100}));
+    EXPECT_TRUE(gaugeValues.isEmpty()); // where the run stopped: no row done
+    EXPECT_EQ(Child<QLabel>("labBatchProgress")->text(), "0% completed");
     const QStringList log = form->LogLines();
     EXPECT_TRUE(log.contains("User aborts the cloning process."));
     EXPECT_EQ(log.count("Start cloning process ..."), 1);
@@ -211,7 +251,8 @@ TEST_F(BatchRun, StopClickAbortsTheRunningEntryAndEndsTheRun) {
 }
 
 // The stop comes once the entry's copy has ended, while its log is being
-// closed: the finished copy stands and counts, and the run still ends there.
+// closed: the finished copy stands and counts, its log says so, and the run
+// ends there, its gauge at the rows done.
 TEST_F(BatchRun, StopAfterTheEntrysCopyEndedLeavesItSuccessful) {
     AddPartition(1, Path("one.img"));
     AddPartition(2, Path("two.img"));
@@ -232,12 +273,14 @@ TEST_F(BatchRun, StopAfterTheEntrysCopyEndedLeavesItSuccessful) {
     EXPECT_EQ(Statuses(), (QStringList{"Successful", "Not Cloned"}));
     EXPECT_TRUE(ImageEquals(Path("one.img"), 1));
     EXPECT_FALSE(QFile::exists(Path("two.img")));
-    EXPECT_EQ(gaugeValues, (QList<int>{50, 100}));
+    EXPECT_EQ(gaugeValues, (QList<int>{50}));
     const QStringList log = form->LogLines();
+    EXPECT_FALSE(log.contains("User aborts the cloning process.")) << log.join('\n');
     const qsizetype completes = log.indexOf("Cloning process completes.");
     ASSERT_GT(completes, 0) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(completes + 1, 2),
-              (QStringList{kSeparatorLine, "User aborts the cloning process."}));
+    EXPECT_TRUE(
+        log.value(completes + 2).contains("have been cloned to the image file successfully"))
+        << log.join('\n').toStdString();
     EXPECT_EQ(log.count("Start cloning process ..."), 1);
     EXPECT_EQ(messages.Texts("information"),
               QStringList{"1 drive(s) or disk(s) cloned successfully."});

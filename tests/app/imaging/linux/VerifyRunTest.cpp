@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
@@ -184,8 +185,12 @@ TEST_F(VerifyRun, StopDuringTheCheckEndsTheRunAsTheUsers) {
 
     Click("btnRepair");
 
-    EXPECT_EQ(messages.Texts("information"), QStringList{"User aborts the cloning process."});
-    EXPECT_EQ(form->LogLines().last(), "User aborts the cloning process.");
+    const QString unchecked = "The image file '" + image +
+                              "' holds all 6.00 MB of the source, but its check after writing "
+                              "was stopped: nothing shows yet that it is correct.";
+    EXPECT_EQ(messages.Texts("information"),
+              QStringList{"User aborts the cloning process.\n" + unchecked});
+    EXPECT_EQ(form->LogLines().last(), unchecked);
     EXPECT_EQ(Child<QLabel>("labProgress")->text(), "Verifying ... 0%"); // it read nothing
     EXPECT_FALSE(QFile::exists(image + ".sha256"));
     EXPECT_EQ(Child<QPushButton>("btnRepair")->text(), "&Start Cloning");
@@ -379,6 +384,32 @@ TEST_P(BatchVerify, EveryEntryIsCheckedWhenOn) {
 
 INSTANTIATE_TEST_SUITE_P(Verify, BatchVerify, ::testing::Bool(),
                          [](const auto& testCase) { return testCase.param ? "On" : "Off"; });
+
+// A row is cloned only when its copy and its check both ended: one whose
+// check a stop cut short is aborted, says what its image holds, gets no
+// checksum file, and the gauge stays where the run stopped.
+TEST_F(VerifyRun, BatchStopDuringARowsCheckAbortsTheRow) {
+    verify_test_hook::Set([this](const QString&) {
+        QMetaObject::invokeMethod(
+            form.get(), [this] { Click("btnRepairFiles"); }, Qt::BlockingQueuedConnection);
+    });
+    QList<int> gauge;
+    QObject::connect(Child<QProgressBar>("BatchGauge"), &QProgressBar::valueChanged,
+                     [&gauge](int value) { gauge << value; });
+
+    RunTwoRows();
+
+    EXPECT_EQ(Statuses(), (QStringList{"Aborted", "Not Cloned"}));
+    EXPECT_FALSE(QFile::exists(Dir("row1.img.sha256")));
+    EXPECT_TRUE(ShaLines().isEmpty());
+    const QStringList log = form->LogLines();
+    EXPECT_TRUE(log.contains("The image file '" + Dir("row1.img") +
+                             "' holds all 6.00 MB of the source, but its check after writing "
+                             "was stopped: nothing shows yet that it is correct."))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(messages.Texts("information").last(), "0 drive(s) or disk(s) cloned successfully.");
+    EXPECT_TRUE(gauge.isEmpty());
+}
 
 TEST_F(VerifyRun, BatchEntryWhoseImageReadsBackWrongFails) {
     verify_test_hook::Set([](const QString& image) {
