@@ -62,10 +62,10 @@ TPellinMainForm::TPellinMainForm(MessageService& messages, QWidget* parent)
     for (QWidget* page : {palRepairTab, palBatchRepairTab, palOptionsTab, palAboutTab})
         FPageLayout->addWidget(page);
     // The window's own size where the screen has room for it; on a smaller
-    // screen it shrinks to fit and its contents scroll.
+    // screen it shrinks to fit: the log gives up height and long notes wrap,
+    // and only a screen smaller still makes the contents scroll.
     auto* content = new QWidget;
     content->setObjectName("palContent");
-    content->setMinimumSize(kWindowWidth, kWindowHeight);
     auto* window = new QVBoxLayout(content);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);

@@ -39,6 +39,7 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     labDstFileNote = new QLabel(tr(kDstFileNote), palRepairTab);
     labDstFileNote->setObjectName("labDstFileNote");
     labDstFileNote->setStyleSheet("color: red; font-weight: bold;");
+    labDstFileNote->setWordWrap(true); // on a small screen the note takes two lines
     labCurStatInfo = new QLabel(palProgress);
     labCurStatInfo->setObjectName("labCurStatInfo");
     labReplaceData = new QLabel(tr(kReplaceDataCaption), palOptionsSubTab);

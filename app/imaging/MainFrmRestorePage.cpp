@@ -64,6 +64,7 @@ void TMainForm::BuildRestorePage() {
     txtRestoreDstFile->hide();
     Label7 = Named(new QLabel(tr(kRestoreDstNote), palRestoreTab), "Label7");
     Label7->setStyleSheet("color: red; font-weight: bold;");
+    Label7->setWordWrap(true); // on a small screen the note takes two lines
     btnRestore = Named(new QPushButton(tr(kStartRestore), palRestoreTab), "btnRestore");
     btnRestore->setMinimumWidth(130);
     labRestoreLogPrompt =

@@ -273,22 +273,38 @@ void TSearchForm::SetAdvOptControls() {
 }
 
 void TSearchForm::btnAdvOptionsClick() {
+    if (palAdvOptions->height() == 0)
+        ExpandAdvOptions();
+    else
+        CollapseAdvOptions();
+}
+
+// The window grows by the panel's height where the screen has room for it;
+// on a small screen it grows only up to the screen's edge and the result
+// list gives up the rest, so that the buttons below it stay in sight.
+void TSearchForm::ExpandAdvOptions() {
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 0, 1 << 20);
+    const int frameExtra = frameGeometry().height() - height();
+    const int room = std::max(height(), area.height() - frameExtra);
+    palAdvOptions->setEnabled(true);
+    palAdvOptions->setFixedHeight(kAdvOptionsHeight);
+    FAdvGrowth = std::min(kAdvOptionsHeight, room - height());
+    FAdvMinimumRaise = std::clamp(room - minimumHeight(), 0, kAdvOptionsHeight);
+    resize(width(), height() + FAdvGrowth);
+    setMinimumHeight(minimumHeight() + FAdvMinimumRaise);
+    const int lowestTop = area.bottom() + 1 - (height() + frameExtra);
+    move(x(), std::clamp(y() - kAdvOptionsHeight / 2, area.top(), std::max(area.top(), lowestTop)));
+    btnAdvOptions->setText(tr(kCollapse));
+}
+
+void TSearchForm::CollapseAdvOptions() {
     const int screenHeight = screen() ? screen()->geometry().height() : y() + kAdvOptionsHeight;
-    if (palAdvOptions->height() == 0) {
-        palAdvOptions->setEnabled(true);
-        palAdvOptions->setFixedHeight(kAdvOptionsHeight);
-        resize(width(), height() + kAdvOptionsHeight);
-        move(x(), std::max(0, y() - kAdvOptionsHeight / 2));
-        setMinimumHeight(minimumHeight() + kAdvOptionsHeight);
-        btnAdvOptions->setText(tr(kCollapse));
-    } else {
-        palAdvOptions->setEnabled(false);
-        palAdvOptions->setFixedHeight(0);
-        setMinimumHeight(minimumHeight() - kAdvOptionsHeight);
-        resize(width(), height() - kAdvOptionsHeight);
-        move(x(), std::min(screenHeight, y() + kAdvOptionsHeight / 2));
-        btnAdvOptions->setText(tr(kExpand));
-    }
+    palAdvOptions->setEnabled(false);
+    palAdvOptions->setFixedHeight(0);
+    setMinimumHeight(minimumHeight() - FAdvMinimumRaise);
+    resize(width(), height() - FAdvGrowth);
+    move(x(), std::min(screenHeight, y() + kAdvOptionsHeight / 2));
+    btnAdvOptions->setText(tr(kExpand));
 }
 
 void TSearchForm::btnSelectDirClick() {

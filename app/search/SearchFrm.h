@@ -87,6 +87,8 @@ class TSearchForm : public QDialog {
     bool ReadCriteria();
     QString LocalHardDrivesEntry() const;
     void SetSearchButton(const char* caption, const char* style);
+    void ExpandAdvOptions();
+    void CollapseAdvOptions();
 
     void lfFound(const QList<TFoundFile>& files);
     void lfDirChange(const QString& name);
@@ -101,6 +103,10 @@ class TSearchForm : public QDialog {
     bool FInSearch = false;
     bool FPromptOnCancel = true;
     bool FMultiSelect = false;
+    // What opening the advanced options added to the window's height and to
+    // its minimum height, so that closing them takes back just that.
+    int FAdvGrowth = 0;
+    int FAdvMinimumRaise = 0;
     QDateTime FStartTime;
     QString FFormSkin;
     QString FCtrlSkin;

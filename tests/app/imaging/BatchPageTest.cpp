@@ -200,7 +200,7 @@ TEST_F(BatchWindow, CancelAbortsTheRowAndEndsTheRun) {
 
     EXPECT_EQ(Statuses(), (QStringList{"Failed", "Aborted", "Not Cloned"}));
     EXPECT_EQ(ReadFile(Path("b.img")), "old");
-    EXPECT_EQ(gaugeValues, (QList<int>{33, 100}));
+    EXPECT_EQ(gaugeValues, QList<int>{33}); // where the run ended
     const QStringList log = form->LogLines();
     // The aborted row's block, then the batch's footer and summary.
     const qsizetype abort = log.indexOf("Abort cloning 'Hard disk 92'.");

@@ -7,10 +7,12 @@
 #include "host/HardDrives.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -636,14 +638,31 @@ TEST_F(SearchWindow, MultiSelectionShowsTheListButtonsAndTakesRowsInOrder) {
     EXPECT_TRUE(form->SelectedFiles().isEmpty());
 }
 
-TEST_F(SearchWindow, AdvancedOptionsExpandAndCollapse) {
+// The test platform's screen is 800 x 600: the window grows by the panel
+// only as far as the screen lets it, the buttons under the list stay in
+// sight, and closing the panel takes back just what opening it added. The
+// screenshot is left in the build folder's screenshots/ to look at.
+TEST_F(SearchWindow, AdvancedOptionsExpandAndCollapseWithinTheScreen) {
     const int height = form->height();
+    const QRect area = form->screen()->availableGeometry();
+    const int frameExtra = form->frameGeometry().height() - height;
     Click("btnAdvOptions");
+    QCoreApplication::processEvents();
     EXPECT_EQ(Child<QWidget>("palAdvOptions")->height(), 131);
     EXPECT_TRUE(Child<QWidget>("palAdvOptions")->isEnabled());
     EXPECT_EQ(Child<QPushButton>("btnAdvOptions")->text(), "&-");
-    EXPECT_EQ(form->height(), height + 131);
-    EXPECT_EQ(form->minimumHeight(), 497 + 131);
+    EXPECT_EQ(form->height(), std::min(height + 131, area.height() - frameExtra));
+    EXPECT_TRUE(area.contains(form->frameGeometry()));
+    for (const char* name : {"btnHelp", "btnAddSelected", "btnClose", "btnSearch"}) {
+        auto* button = Child<QWidget>(name);
+        const QRect shown(button->mapTo(form.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(form->rect().contains(shown))
+            << name << " at " << shown.y() << " of " << form->height();
+    }
+    QDir shots(QT_TESTCASE_BUILDDIR);
+    shots.mkpath("screenshots");
+    form->grab().save(shots.filePath("screenshots/search-advanced.png"));
+
     Click("btnAdvOptions");
     EXPECT_EQ(Child<QWidget>("palAdvOptions")->height(), 0);
     EXPECT_FALSE(Child<QWidget>("palAdvOptions")->isEnabled());
