@@ -118,7 +118,8 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
             console.Error(text);
             folderFailed = true;
         },
-        [resume](const QString& path) { return !resume && QFileInfo(path).isFile(); }};
+        [resume](const QString& path) { return !resume && QFileInfo(path).isFile(); },
+        {}};
     if (!AskOutputQuestions(output, HasImageExtension(output), questions)) {
         if (folderFailed)
             return result.End(ExitStatus::Failure);
