@@ -42,3 +42,10 @@ bool JobOutcome::Succeeded() const {
 uint64_t JobOutcome::ReceivedBytes() const {
     return std::max(totalBytes, lastBytesDone);
 }
+
+bool JobOutcome::LooksComplete(bool stopAsked) const {
+    JobOutcome ended = *this;
+    ended.engineResult = totalBytes > 0 ? 1 : 0;
+    ended.stopRequested = stopAsked;
+    return !stopAsked && ended.Succeeded();
+}

@@ -33,4 +33,8 @@ struct JobOutcome {
     // What the destination received: the total, or after a stop (whose
     // total is 0) the last count.
     uint64_t ReceivedBytes() const;
+    // From the end figures, before the engine has returned (it returns 1
+    // exactly when it wrote something): whether the copy got through the
+    // whole source without a stop or a failure.
+    bool LooksComplete(bool stopAsked) const;
 };
