@@ -33,14 +33,18 @@ QString TMainForm::VerifyResultNote() const {
     if (!report->verify || report->verify->verdict != VerifyResult::Verdict::Identical)
         return report->verifySkipped;
     const VerifyResult& check = *report->verify;
-    if (report->compressedImage.isEmpty())
-        return tr(kVerifySha256).arg(check.sha256);
-    // Which bytes each digest is of: a compressed image has two.
-    QString note = tr(kVerifySha256Decompressed).arg(check.sha256);
-    if (!check.storedSha256.isEmpty())
-        note +=
-            "<BR>" +
-            tr(kVerifyStoredSha256).arg(EscapeMarkup(report->compressedImage), check.storedSha256);
+    QString note;
+    if (report->compressedImage.isEmpty()) {
+        note = tr(kVerifySha256).arg(check.sha256);
+    } else {
+        // Which bytes each digest is of: a compressed image has two.
+        note = tr(kVerifySha256Decompressed).arg(check.sha256);
+        if (!check.storedSha256.isEmpty())
+            note += "<BR>" + tr(kVerifyStoredSha256)
+                                 .arg(EscapeMarkup(report->compressedImage), check.storedSha256);
+    }
+    if (!report->checksumMatch.isEmpty())
+        note += "<BR>" + EscapeMarkup(report->checksumMatch);
     return note;
 }
 

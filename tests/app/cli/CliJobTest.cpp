@@ -272,7 +272,8 @@ TEST_F(CliJob, UnreadableSectorsOfADiskAreFilledCountedAndSkipTheCheck) {
     EXPECT_EQ(bytes[(1 << 20) + 1024], testsupport::PatternByte((1 << 20) + 1024));
 }
 
-// restore --verify holds the image against its checksum file first.
+// restore --verify holds the image against its checksum file, and says
+// which file it matched.
 TEST_F(CliJob, RestoreFailsForAnImageThatDoesNotMatchItsChecksumFile) {
     testsupport::WritePatternFile(m_dir / "small.img", 1 << 20);
     const QString image = Q(m_dir / "small.img");
@@ -293,6 +294,11 @@ TEST_F(CliJob, RestoreFailsForAnImageThatDoesNotMatchItsChecksumFile) {
                                    Q(m_dir / "SHA256SUMS") + "'"),
                   !matches)
             << run.err;
+        // A match is said, naming the file that gave it.
+        EXPECT_EQ(run.Result()["checksumMatch"].toString(),
+                  matches ? "The bytes restored match the SHA-256 that the checksum file '" +
+                                Q(m_dir / "SHA256SUMS") + "' gives for '" + image + "'."
+                          : QString());
     }
 }
 

@@ -340,9 +340,15 @@ TEST_P(RestoreChecksum, TheImageMustMatchItsChecksumFile) {
 
     Restore(image);
 
-    const QString last = form->LogLines().last();
+    const QStringList log = form->LogLines();
+    const QString last = log.last();
     if (c.matches) {
-        EXPECT_EQ(last, kShaLine + digest);
+        // The log says which checksum file the restored bytes matched.
+        EXPECT_EQ(
+            log.mid(log.size() - 2),
+            (QStringList{kShaLine + digest,
+                         "The bytes restored match the SHA-256 that the checksum file '" +
+                             Dir(QString("images/") + c.file) + "' gives for '" + image + "'."}));
     } else {
         EXPECT_TRUE(last.startsWith("The image '" + image + "' does not match its checksum file '" +
                                     Dir(QString("images/") + c.file) + "'"))
