@@ -71,7 +71,7 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     }
     if (refusal.reason != RestoreTargetRefusal::Reason::None)
         return result.Fail(refusal.text);
-    if (!console.Ask(RestoreOverwriteQuestion(), DiskIdentityTextOf(target->device))) {
+    if (!console.Ask(RestoreOverwriteQuestion(), TargetIdentityText(target->device))) {
         console.Error(RestoreDeclinedText(target->displayName));
         return result.End(ExitStatus::Refused);
     }

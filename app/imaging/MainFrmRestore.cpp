@@ -78,6 +78,10 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
     if (const QString sizes = CompressedSizeText(source); !sizes.isEmpty())
         header << sizes; // the file's size above, the decompressed one here
     header << tr(kLogRestoreTarget).arg(target);
+    // The display name's number changes as disks come and go: the node and
+    // identity say which disk it was.
+    if (const QString identity = TargetIdentityText(device); !identity.isEmpty())
+        header << identity;
     BeginJobLog(tr(kLogRestoreStart), header);
     const bool ok = RunRestore(source, device);
     EndJobLog(tr(kLogRestoreCompletes));
@@ -88,7 +92,7 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
 // reads which disk is about to be overwritten before answering.
 bool TMainForm::ConfirmOverwrite(const QString& device) {
     return Messages().ConfirmOverwrite(this, RestoreOverwriteQuestion(),
-                                       DiskIdentityTextOf(device)) == MessageService::Answer::Yes;
+                                       TargetIdentityText(device)) == MessageService::Answer::Yes;
 }
 
 void TMainForm::ShowRestoreResult(bool succeeded, const QString& target) {

@@ -80,19 +80,20 @@ TEST_F(RestoreRun, WritesTheImageOntoAWholeDiskAndItsNewPartitions) {
     const QString sha =
         "SHA-256 of the image: " + QString::fromStdString(FileBytes(image)).left(64);
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 12) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(0, 6),
+    ASSERT_EQ(log.size(), 13) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(0, 7),
               (QStringList{"Start restore process ...", kSeparatorLine,
                            "Source image file: '" + image + "'; Total size: 25,165,824 bytes",
-                           "Restore to drive or disk: '" + target + "'", kSeparatorLine,
-                           kSeparatorLine}));
+                           "Restore to drive or disk: '" + target + "'",
+                           TargetIdentityText(QString::fromStdString(disk->Device())),
+                           kSeparatorLine, kSeparatorLine}));
     EXPECT_TRUE(
         QRegularExpression("^Consumed time: 0 day\\(s\\) 0 hour\\(s\\) 0 minute\\(s\\) \\d+ "
                            "second\\(s\\) \\d+ millisecond\\(s\\)\\.$")
-            .match(log[6])
+            .match(log[7])
             .hasMatch())
-        << log[6].toStdString();
-    EXPECT_EQ(log.mid(7), (QStringList{kSeparatorLine, "Restore process completes.", kSeparatorLine,
+        << log[7].toStdString();
+    EXPECT_EQ(log.mid(8), (QStringList{kSeparatorLine, "Restore process completes.", kSeparatorLine,
                                        success, sha}));
     EXPECT_EQ(messages.Texts("window"), QStringList{success + "<BR>" + sha});
     EXPECT_TRUE(messages.Texts("information").isEmpty());
