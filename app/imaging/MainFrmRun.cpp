@@ -12,11 +12,11 @@
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
+#include "UnfinishedImage.h"
 #include "host/HostQueries.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -110,13 +110,10 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
     if (const QString failure = VerifyFailureText(); !failure.isEmpty())
         return failure;
     const JobReport* report = CurrentReport();
-    const QFileInfo image(dstFile);
-    const uint64_t expected = report ? report->outcome.expectedBytes : 0;
-    if (expected == 0 || !image.isFile() || static_cast<uint64_t>(image.size()) >= expected)
+    if (!report)
         return {};
-    return tr(kImageIncomplete)
-        .arg(image.absoluteFilePath(), FormatSize(image.size()),
-             FormatSize(static_cast<int64_t>(expected)));
+    return UnfinishedImageText(dstFile, report->outcome.ReceivedBytes(),
+                               report->outcome.expectedBytes);
 }
 
 // Zeros are left out of an image file as holes: the space it takes on its

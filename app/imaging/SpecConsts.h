@@ -21,8 +21,6 @@ inline constexpr char kVerified[] = "%1 verified. Speed: %2/min.";
 inline constexpr char kVerifyFailed[] = "Verification failed: %1";
 inline constexpr char kCloned[] = "%1 cloned. Speed: %2/min.";
 inline constexpr char kRestored[] = "%1 restored. Speed: %2/min.";
-inline constexpr char kImageIncomplete[] =
-    "The image file '%1' is incomplete: it holds %2 of the source's %3.";
 inline constexpr char kSettingInfo[] = "Setting Information:";
 inline constexpr char kSettingInfoEnd[] = "End of Setting Information";
 
