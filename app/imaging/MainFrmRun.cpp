@@ -58,6 +58,9 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
             AppendLog(tr(kContinuingRescue).arg(RescueMapPath(destination)));
     }
     const JobReport& report = RunJob(request);
+    if (report.verify && (report.verify->verdict == VerifyResult::Verdict::Different ||
+                          report.verify->verdict == VerifyResult::Verdict::Failed))
+        ShowFailedCheck(report);
     // A rescue that stopped or failed ends with the figures it got to.
     if (report.rescue && FLoggedRescuePhase &&
         report.rescue->phase != RescueStatus::Phase::Finished)

@@ -26,6 +26,18 @@ void TMainForm::ShowCheckProgress(uint64_t done, uint64_t total, int64_t elapsed
         tr(kVerified).arg(FormatSize(static_cast<int64_t>(done)), FormatSize(perMinute)));
 }
 
+void TMainForm::ShowFailedCheck(const JobReport& report) {
+    const VerifyResult& check = *report.verify;
+    const uint64_t length = report.outcome.totalBytes;
+    if (check.differenceFound && length > 0) {
+        const int percent =
+            static_cast<int>(std::min<uint64_t>(100, check.firstDifference * 100 / length));
+        Gauge->setValue(percent);
+        labProgress->setText(tr(kVerifyingProgress).arg(percent));
+    }
+    labCurStatInfo->setText(tr(kVerifyFailed).arg(check.problem));
+}
+
 QString TMainForm::VerifyResultNote() const {
     const JobReport* report = CurrentReport();
     if (!report)
