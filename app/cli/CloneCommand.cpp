@@ -14,6 +14,7 @@
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
+#include "UnfinishedImage.h"
 #include "host/HostQueries.h"
 
 #include <QFileInfo>
@@ -31,7 +32,8 @@ QString PlainText(const QString& text) {
     return StripHtmlTags(text).remove(u'\r');
 }
 
-ExitStatus ReportClone(Console& console, const JobOutcome& outcome, const QString& sourceName) {
+ExitStatus ReportClone(Console& console, const JobOutcome& outcome, const QString& sourceName,
+                       const QString& image) {
     const ExitStatus status = JobStatus(outcome);
     const QString badSectors = QString::number(outcome.badSectors);
     if (status == ExitStatus::Success) {
@@ -42,6 +44,11 @@ ExitStatus ReportClone(Console& console, const JobOutcome& outcome, const QStrin
     }
     console.Error(status == ExitStatus::Stopped ? QString(kUserAborts)
                                                 : QString(kFailToClone).arg(sourceName));
+    // Part of a failing disk is worth having, but not as a whole one.
+    if (const QString unfinished =
+            UnfinishedImageText(image, outcome.ReceivedBytes(), outcome.expectedBytes);
+        !unfinished.isEmpty())
+        console.Error(unfinished);
     console.Error(QStringLiteral("%1 bad source sectors encountered.").arg(badSectors));
     return status;
 }
@@ -118,7 +125,8 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
             console.Error(text);
             folderFailed = true;
         },
-        [resume](const QString& path) { return !resume && QFileInfo(path).isFile(); }};
+        [resume](const QString& path) { return !resume && QFileInfo(path).isFile(); },
+        {}};
     if (!AskOutputQuestions(output, HasImageExtension(output), questions)) {
         if (folderFailed)
             return result.End(ExitStatus::Failure);
@@ -139,7 +147,7 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
     const JobReport report = RunEngineJob(console, QStringLiteral("clone"), job, progressTotal);
     RecordJob(result, report);
     ReportRescue(console, result, report, map);
-    const ExitStatus status = ReportClone(console, report.outcome, source->displayName);
+    const ExitStatus status = ReportClone(console, report.outcome, source->displayName, output);
     if (const auto allocated = host::AllocatedFileSize(output);
         status == ExitStatus::Success && allocated) {
         console.Say(ImageSpaceText(output));

@@ -11,14 +11,6 @@
 
 namespace {
 
-// At the end figures, before the engine has returned: it returns 1 exactly
-// when it wrote something.
-bool LooksComplete(JobOutcome outcome) {
-    outcome.engineResult = outcome.totalBytes > 0 ? 1 : 0;
-    outcome.stopRequested = stop_signals::Requested();
-    return !outcome.stopRequested && outcome.Succeeded();
-}
-
 class ConsoleObserver : public JobObserver {
   public:
     ConsoleObserver(Console& console, const QString& phase, uint64_t progressTotal)
@@ -37,7 +29,7 @@ class ConsoleObserver : public JobObserver {
             m_percent = message.percent;
             if (!m_ended && m_percent == 0)
                 m_progress.Update(0, 0);
-            else if (m_ended && LooksComplete(soFar))
+            else if (m_ended && soFar.LooksComplete(stop_signals::Requested()))
                 m_progress.Update(m_percent, soFar.totalBytes);
             break;
         case Kind::BytesDone:

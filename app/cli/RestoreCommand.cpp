@@ -9,6 +9,7 @@
 #include "JobChecks.h"
 #include "JobTexts.h"
 #include "RestoreChecks.h"
+#include "RestoreLeftover.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-ExitStatus ReportRestore(Console& console, const JobOutcome& job, const QString& image,
+ExitStatus ReportRestore(Console& console, const JobReport& report, const QString& image,
                          const QString& target) {
+    const JobOutcome& job = report.outcome;
     const ExitStatus status = JobStatus(job);
     const QString badSectors =
         QStringLiteral("%1 bad source sectors encountered.").arg(job.badSectors);
@@ -41,6 +43,8 @@ ExitStatus ReportRestore(Console& console, const JobOutcome& job, const QString&
                                          "on it, is mounted or held by another program.")
                               .arg(target));
     }
+    if (const QString leftover = RestoreLeftoverText(target, report); !leftover.isEmpty())
+        console.Error(leftover);
     console.Error(badSectors);
     return status;
 }
@@ -71,7 +75,7 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     }
     if (refusal.reason != RestoreTargetRefusal::Reason::None)
         return result.Fail(refusal.text);
-    if (!console.Ask(RestoreOverwriteQuestion(), DiskIdentityTextOf(target->device))) {
+    if (!console.Ask(RestoreOverwriteQuestion(), TargetIdentityText(target->device))) {
         console.Error(RestoreDeclinedText(target->displayName));
         return result.End(ExitStatus::Refused);
     }
@@ -88,7 +92,7 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     job.verify = request.verify;
     const JobReport report = RunEngineJob(console, QStringLiteral("restore"), job, progressTotal);
     RecordJob(result, report);
-    const ExitStatus status = ReportRestore(console, report.outcome, image, target->displayName);
+    const ExitStatus status = ReportRestore(console, report, image, target->displayName);
     if (status != ExitStatus::Success)
         return result.End(status);
     ReportCheck(console, result, report, image, target->device);

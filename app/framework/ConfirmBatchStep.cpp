@@ -3,13 +3,16 @@
 #include "MessageService.h"
 
 bool ConfirmBatchStep(MessageService& messages, QWidget* parent, const QString& message,
-                      bool& yesToAll, bool& cancel, bool& noToAll) {
+                      bool& yesToAll, bool& cancel, bool& noToAll, BatchQuestion kind) {
     cancel = false;
     if (noToAll)
         return false;
     if (yesToAll)
         return true;
-    switch (messages.ConfirmBatch(parent, message)) {
+    const MessageService::Answer answer = kind == BatchQuestion::Overwrite
+                                              ? messages.ConfirmBatchOverwrite(parent, message)
+                                              : messages.ConfirmBatch(parent, message);
+    switch (answer) {
     case MessageService::Answer::Cancel:
         cancel = true;
         return true;

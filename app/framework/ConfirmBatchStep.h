@@ -8,7 +8,11 @@
 class MessageService;
 class QWidget;
 
+// Whether Yes destroys data: such a question has No as its default button.
+enum class BatchQuestion { Plain, Overwrite };
+
 // True goes on with the entry, false skips it. Cancel is set when the user
 // cancelled: the caller tests it first, aborts the entry and ends the run.
 bool ConfirmBatchStep(MessageService& messages, QWidget* parent, const QString& message,
-                      bool& yesToAll, bool& cancel, bool& noToAll);
+                      bool& yesToAll, bool& cancel, bool& noToAll,
+                      BatchQuestion kind = BatchQuestion::Plain);

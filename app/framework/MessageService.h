@@ -32,6 +32,12 @@ class MessageService {
     virtual void Error(QWidget* parent, const QString& text) = 0;
     // Yes, No, Cancel, No to All and Yes to All.
     virtual Answer ConfirmBatch(QWidget* parent, const QString& text) = 0;
+    // The five answers of ConfirmBatch, for a question whose Yes destroys
+    // data: No is the default button. Services that show no box of their
+    // own ask it as ConfirmBatch does.
+    virtual Answer ConfirmBatchOverwrite(QWidget* parent, const QString& text) {
+        return ConfirmBatch(parent, text);
+    }
     // Shows a window of the program's own modally.
     virtual void ShowModal(QDialog* dialog) = 0;
 };

@@ -330,6 +330,9 @@ class TPellinMainForm : public QWidget {
                           const QList<TWrittenOutput>& written);
     TBatchStep CheckBatchEntry(const QString& output, TBatchAnswers& answers);
     TBatchStep AskBatchStep(const QString& question, TBatchFlags& flags);
+    // As AskBatchStep, for a question whose Yes overwrites a file.
+    TBatchStep AskBatchOverwrite(const QString& question, TBatchFlags& flags);
+    static TBatchStep BatchStepOf(bool proceed, bool cancel);
     TBatchStep AskAboutExistingOutput(const QString& output, TBatchAnswers& answers);
     static QString RescueMapOf(const QString& output);
     bool RunBatchEntry(int row, const QString& source, const QString& output);

@@ -192,7 +192,8 @@ TPellinMainForm::TBatchStep TPellinMainForm::CheckBatchEntry(const QString& outp
                                         FMessages.Error(this, text);
                                         folderStep = TBatchStep::Skip;
                                     },
-                                    [this](const QString& file) { return DstFileExists(file); }};
+                                    [this](const QString& file) { return DstFileExists(file); },
+                                    {}};
     if (!::PrepareOutputFolder(output, questions))
         return folderStep;
     FRun.continueRescue = false;
@@ -215,7 +216,7 @@ TPellinMainForm::TBatchStep TPellinMainForm::AskAboutExistingOutput(const QStrin
             return step;
         }
     }
-    return AskBatchStep(tr(kWarningFileExists).arg(fileName), answers.existing);
+    return AskBatchOverwrite(tr(kWarningFileExists).arg(fileName), answers.existing);
 }
 
 TPellinMainForm::TBatchStep TPellinMainForm::AskBatchStep(const QString& question,
@@ -223,6 +224,18 @@ TPellinMainForm::TBatchStep TPellinMainForm::AskBatchStep(const QString& questio
     bool cancel = false;
     const bool proceed =
         ConfirmBatchStep(FMessages, this, question, flags.yesToAll, cancel, flags.noToAll);
+    return BatchStepOf(proceed, cancel);
+}
+
+TPellinMainForm::TBatchStep TPellinMainForm::AskBatchOverwrite(const QString& question,
+                                                               TBatchFlags& flags) {
+    bool cancel = false;
+    const bool proceed = ConfirmBatchStep(FMessages, this, question, flags.yesToAll, cancel,
+                                          flags.noToAll, BatchQuestion::Overwrite);
+    return BatchStepOf(proceed, cancel);
+}
+
+TPellinMainForm::TBatchStep TPellinMainForm::BatchStepOf(bool proceed, bool cancel) {
     if (cancel)
         return TBatchStep::Abort;
     return proceed ? TBatchStep::Run : TBatchStep::Skip;

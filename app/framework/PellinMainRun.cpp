@@ -88,10 +88,16 @@ bool TPellinMainForm::AskOrAbort(const QString& question) {
     return FMessages.Confirm(this, question) == MessageService::Answer::Yes;
 }
 
+// Enter alone must not overwrite an existing image: No is that question's
+// default.
 OutputQuestions TPellinMainForm::AskingThroughWindow() {
     return OutputQuestions{[this](const QString& question) { return AskOrAbort(question); },
                            [this](const QString& text) { FMessages.Error(this, text); },
-                           [this](const QString& output) { return DstFileExists(output); }};
+                           [this](const QString& output) { return DstFileExists(output); },
+                           [this](const QString& question) {
+                               return FMessages.ConfirmOverwrite(this, question, {}) ==
+                                      MessageService::Answer::Yes;
+                           }};
 }
 
 bool TPellinMainForm::PrepareOutputFolder(const QString& output) {

@@ -68,10 +68,22 @@ void QtMessageService::Error(QWidget* parent, const QString& text) {
     Show(parent, QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
+namespace {
+
+constexpr QMessageBox::StandardButtons kBatchButtons = QMessageBox::Yes | QMessageBox::No |
+                                                       QMessageBox::Cancel | QMessageBox::NoToAll |
+                                                       QMessageBox::YesToAll;
+
+} // namespace
+
 MessageService::Answer QtMessageService::ConfirmBatch(QWidget* parent, const QString& text) {
-    return ToAnswer(Show(parent, QMessageBox::Question, text,
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
-                             QMessageBox::NoToAll | QMessageBox::YesToAll));
+    return ToAnswer(Show(parent, QMessageBox::Question, text, kBatchButtons));
+}
+
+// Enter must not overwrite an image the batch's rows name.
+MessageService::Answer QtMessageService::ConfirmBatchOverwrite(QWidget* parent,
+                                                               const QString& text) {
+    return ToAnswer(Show(parent, QMessageBox::Question, text, kBatchButtons, QMessageBox::No));
 }
 
 void QtMessageService::ShowModal(QDialog* dialog) {

@@ -11,5 +11,6 @@ class QtMessageService : public MessageService {
     Answer ConfirmInformation(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     Answer ConfirmBatch(QWidget* parent, const QString& text) override;
+    Answer ConfirmBatchOverwrite(QWidget* parent, const QString& text) override;
     void ShowModal(QDialog* dialog) override;
 };

@@ -96,6 +96,9 @@ class TMainForm : public TPellinMainForm {
     TRunButton RunButtonOf(RunKind kind) override;
     void JobFiguresArrived(const JobReport& report) override;
     void ShowCheckProgress(uint64_t done, uint64_t total, int64_t elapsedMsecs) override;
+    // A check that found the copy wrong: the bar stays where it found it,
+    // and the line says it failed instead of what it read.
+    void ShowFailedCheck(const JobReport& report);
     void MainTabChanged(int index) override;
     void RunAutoUpdate() override;
 

@@ -9,6 +9,7 @@
 #include "MarkupText.h"
 #include "MessageService.h"
 #include "RestoreChecks.h"
+#include "RestoreLeftover.h"
 #include "RunGuard.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
@@ -78,6 +79,10 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
     if (const QString sizes = CompressedSizeText(source); !sizes.isEmpty())
         header << sizes; // the file's size above, the decompressed one here
     header << tr(kLogRestoreTarget).arg(target);
+    // The display name's number changes as disks come and go: the node and
+    // identity say which disk it was.
+    if (const QString identity = TargetIdentityText(device); !identity.isEmpty())
+        header << identity;
     BeginJobLog(tr(kLogRestoreStart), header);
     const bool ok = RunRestore(source, device);
     EndJobLog(tr(kLogRestoreCompletes));
@@ -88,14 +93,20 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
 // reads which disk is about to be overwritten before answering.
 bool TMainForm::ConfirmOverwrite(const QString& device) {
     return Messages().ConfirmOverwrite(this, RestoreOverwriteQuestion(),
-                                       DiskIdentityTextOf(device)) == MessageService::Answer::Yes;
+                                       TargetIdentityText(device)) == MessageService::Answer::Yes;
 }
 
 void TMainForm::ShowRestoreResult(bool succeeded, const QString& target) {
+    const JobReport* report = CurrentReport();
+    // Neither the disk nor the image as it was: which part is which.
+    const QString leftover = report ? RestoreLeftoverText(target, *report) : QString();
     if (IsStopRequested()) {
-        AppendLog(tr(kUserAbortsRestore));
+        QString text = tr(kUserAbortsRestore);
+        if (!leftover.isEmpty())
+            text += u'\n' + leftover;
+        AppendLog(text);
         if (!IsClosing()) // stopped for a close: no box holds the close up
-            Messages().Information(this, tr(kUserAbortsRestore));
+            Messages().Information(this, text);
     } else if (succeeded) {
         const QString text = GetRestoreSuccessText();
         AppendLog(MarkupToPlain(text));
@@ -103,11 +114,12 @@ void TMainForm::ShowRestoreResult(bool succeeded, const QString& target) {
         Messages().ShowModal(form.get());
     } else {
         QString text = tr(kFailToRestore).arg(target);
-        const JobReport* report = CurrentReport();
         if (const uint64_t filled = report ? report->outcome.badSectors : 0; filled > 0)
             text += u'\n' + UnreadableImageText(filled);
         else if (const QString failure = VerifyFailureText(); !failure.isEmpty())
             text += u'\n' + failure;
+        if (!leftover.isEmpty())
+            text += u'\n' + leftover;
         AppendLog(text);
         Messages().Information(this, text);
     }

@@ -12,11 +12,11 @@
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
+#include "UnfinishedImage.h"
 #include "host/HostQueries.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -58,6 +58,9 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
             AppendLog(tr(kContinuingRescue).arg(RescueMapPath(destination)));
     }
     const JobReport& report = RunJob(request);
+    if (report.verify && (report.verify->verdict == VerifyResult::Verdict::Different ||
+                          report.verify->verdict == VerifyResult::Verdict::Failed))
+        ShowFailedCheck(report);
     // A rescue that stopped or failed ends with the figures it got to.
     if (report.rescue && FLoggedRescuePhase &&
         report.rescue->phase != RescueStatus::Phase::Finished)
@@ -129,18 +132,15 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
     if (const QString failure = VerifyFailureText(); !failure.isEmpty())
         return failure;
     const JobReport* report = CurrentReport();
-    const QFileInfo image(dstFile);
-    const uint64_t expected = report ? report->outcome.expectedBytes : 0;
-    if (expected == 0 || !image.isFile())
+    if (!report)
         return {};
-    if (static_cast<uint64_t>(image.size()) >= expected)
-        return report->verify && report->verify->verdict == VerifyResult::Verdict::Stopped
-                   ? tr(kImageUnchecked)
-                         .arg(image.absoluteFilePath(), FormatSize(static_cast<int64_t>(expected)))
-                   : QString();
-    return tr(kImageIncomplete)
-        .arg(image.absoluteFilePath(), FormatSize(image.size()),
-             FormatSize(static_cast<int64_t>(expected)));
+    // The check runs only after a whole copy.
+    if (report->verify && report->verify->verdict == VerifyResult::Verdict::Stopped)
+        return tr(kImageUnchecked)
+            .arg(QFileInfo(dstFile).absoluteFilePath(),
+                 FormatSize(static_cast<int64_t>(report->outcome.expectedBytes)));
+    return UnfinishedImageText(dstFile, report->outcome.ReceivedBytes(),
+                               report->outcome.expectedBytes);
 }
 
 // Zeros are left out of an image file as holes: the space it takes on its

@@ -26,6 +26,18 @@ void TMainForm::ShowCheckProgress(uint64_t done, uint64_t total, int64_t elapsed
         tr(kVerified).arg(FormatSize(static_cast<int64_t>(done)), FormatSize(perMinute)));
 }
 
+void TMainForm::ShowFailedCheck(const JobReport& report) {
+    const VerifyResult& check = *report.verify;
+    const uint64_t length = report.outcome.totalBytes;
+    if (check.differenceFound && length > 0) {
+        const int percent =
+            static_cast<int>(std::min<uint64_t>(100, check.firstDifference * 100 / length));
+        Gauge->setValue(percent);
+        labProgress->setText(tr(kVerifyingProgress).arg(percent));
+    }
+    labCurStatInfo->setText(tr(kVerifyFailed).arg(check.problem));
+}
+
 QString TMainForm::VerifyResultNote() const {
     const JobReport* report = CurrentReport();
     if (!report)
@@ -33,14 +45,18 @@ QString TMainForm::VerifyResultNote() const {
     if (!report->verify || report->verify->verdict != VerifyResult::Verdict::Identical)
         return report->verifySkipped;
     const VerifyResult& check = *report->verify;
-    if (report->compressedImage.isEmpty())
-        return tr(kVerifySha256).arg(check.sha256);
-    // Which bytes each digest is of: a compressed image has two.
-    QString note = tr(kVerifySha256Decompressed).arg(check.sha256);
-    if (!check.storedSha256.isEmpty())
-        note +=
-            "<BR>" +
-            tr(kVerifyStoredSha256).arg(EscapeMarkup(report->compressedImage), check.storedSha256);
+    QString note;
+    if (report->compressedImage.isEmpty()) {
+        note = tr(kVerifySha256).arg(check.sha256);
+    } else {
+        // Which bytes each digest is of: a compressed image has two.
+        note = tr(kVerifySha256Decompressed).arg(check.sha256);
+        if (!check.storedSha256.isEmpty())
+            note += "<BR>" + tr(kVerifyStoredSha256)
+                                 .arg(EscapeMarkup(report->compressedImage), check.storedSha256);
+    }
+    if (!report->checksumMatch.isEmpty())
+        note += "<BR>" + EscapeMarkup(report->checksumMatch);
     return note;
 }
 

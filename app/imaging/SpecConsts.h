@@ -21,8 +21,6 @@ inline constexpr char kVerified[] = "%1 verified. Speed: %2/min.";
 inline constexpr char kVerifyFailed[] = "Verification failed: %1";
 inline constexpr char kCloned[] = "%1 cloned. Speed: %2/min.";
 inline constexpr char kRestored[] = "%1 restored. Speed: %2/min.";
-inline constexpr char kImageIncomplete[] =
-    "The image file '%1' is incomplete: it holds %2 of the source's %3.";
 inline constexpr char kImageUnchecked[] =
     "The image file '%1' holds all %2 of the source, but its check after writing was stopped: "
     "nothing shows yet that it is correct.";

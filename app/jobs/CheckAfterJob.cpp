@@ -63,9 +63,13 @@ void CheckAfterJob(const JobRequest& request, const QString& copiedDigest, JobOb
     if (request.IsRestore()) {
         // The target holds the image's bytes as they were read: the image
         // the user kept a checksum of is judged by them.
-        report.checksumMismatch = ChecksumMismatch(request.source, report.verify->sha256);
+        QString matchedBy;
+        report.checksumMismatch =
+            ChecksumMismatch(request.source, report.verify->sha256, &matchedBy);
         if (!report.checksumMismatch.isEmpty())
             report.verdict = JobReport::Verdict::Failed;
+        else if (!matchedBy.isEmpty())
+            report.checksumMatch = QString(kImageChecksumMatched).arg(matchedBy, request.source);
         return;
     }
     WriteImageChecksum(request.destination, report);

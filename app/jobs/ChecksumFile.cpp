@@ -141,10 +141,17 @@ std::optional<ImageChecksum> FindImageChecksum(const QString& image) {
     return std::nullopt;
 }
 
-QString ChecksumMismatch(const QString& image, const QString& sha256) {
+QString ChecksumMismatch(const QString& image, const QString& sha256, QString* matchedBy) {
     const auto checksum = FindImageChecksum(image);
-    if (!checksum || checksum->sha256 == sha256.toLower())
+    if (!checksum)
         return {};
+    const auto matched = [&] {
+        if (matchedBy)
+            *matchedBy = checksum->file;
+        return QString();
+    };
+    if (checksum->sha256 == sha256.toLower())
+        return matched();
     if (vorlik::codec::FormatOfName(image.toStdU16String()) == vorlik::codec::ImageFormat::Raw)
         return QString(kImageChecksumMismatch).arg(image, checksum->file, sha256, checksum->sha256);
     // A compressed image's checksum file may give the digest of the file as
@@ -154,7 +161,7 @@ QString ChecksumMismatch(const QString& image, const QString& sha256) {
     if (!problem.isEmpty())
         return problem;
     if (stored == checksum->sha256)
-        return {};
+        return matched();
     return QString(kCompressedChecksumMismatch)
         .arg(image, checksum->file, stored, sha256, checksum->sha256);
 }

@@ -71,6 +71,22 @@ QString DiskIdentityTextOf(const QString& device) {
     return device.isEmpty() ? QString() : KnownDiskIdentityText(host::DescribeDevice(device));
 }
 
+QString TargetIdentityText(const QString& device) {
+    if (device.isEmpty())
+        return {};
+    const host::DeviceDetails details = host::DescribeDevice(device);
+    const QString identity = KnownDiskIdentityText(details);
+    if (identity.isEmpty())
+        return {};
+    if (details.partitionNumber == 0 || details.diskNode.isEmpty())
+        return QObject::tr(kIdentityOfNode).arg(device, identity);
+    return QObject::tr(kIdentityOfPartition)
+        .arg(device)
+        .arg(details.partitionNumber)
+        .arg(details.diskNode, QLocale().toString(static_cast<qulonglong>(details.sizeBytes)),
+             DiskIdentityTextOf(details.diskNode));
+}
+
 QString DiskIdentityToolTip(const QString& identity) {
     return identity.isEmpty() ? QString()
                               : QStringLiteral("<qt>%1</qt>").arg(EscapeMarkup(identity));

@@ -23,6 +23,12 @@ QString KnownDiskIdentityText(const host::DeviceDetails& details);
 // nothing is known of it.
 QString DiskIdentityTextOf(const QString& device);
 
+// The node and identity of a restore's target, for the question before it
+// is overwritten and for the run's log: a partition, whose own facts are
+// its disk's, says which partition of which disk it is, with that disk's
+// identity. Empty text when nothing is known of it.
+QString TargetIdentityText(const QString& device);
+
 // The identity as a tool tip: rich text, so that a long line wraps, with the
 // facts escaped, so that no name turns into markup.
 QString DiskIdentityToolTip(const QString& identity);

@@ -26,3 +26,7 @@ inline constexpr char kIdentityMounted[] = "mounted: %1";
 inline constexpr char kIdentityMountedOn[] = "%1 on %2";
 inline constexpr char kIdentityReadOnly[] = "read-only";
 inline constexpr char kIdentityHoldsSystem[] = "holds the running system";
+// The target of a restore: its node first, then what it is.
+inline constexpr char kIdentityOfNode[] = "%1: %2";
+inline constexpr char kIdentityOfPartition[] =
+    "%1: partition %2 of the disk %3, %4 bytes; the disk: %5";

@@ -96,7 +96,7 @@ QString ImageChunkReader::StoredSha256() {
 
 ImageChunkReader::Chunk ImageChunkReader::NextStored() {
     const ChunkReader::Chunk stored = m_reader->Next();
-    Chunk chunk{stored.data, stored.size, stored.offset, {}};
+    Chunk chunk{stored.data, stored.size, stored.offset, {}, false};
     if (stored.error != 0)
         chunk.failure = ReadFailure(stored.offset + stored.size, stored.error);
     return chunk;
@@ -107,7 +107,7 @@ ImageChunkReader::Chunk ImageChunkReader::NextStored() {
 // the file; anything else is damage, said with the decompressed offset it
 // came at.
 ImageChunkReader::Chunk ImageChunkReader::NextDecoded() {
-    Chunk chunk{m_output.data(), 0, m_decodedOffset, {}};
+    Chunk chunk{m_output.data(), 0, m_decodedOffset, {}, false};
     int stalls = 0;
     while (chunk.size < m_output.size() && !m_decodedEnd) {
         if (m_inputUsed == m_input.size && !m_inputEnded && !TakeInput(chunk.failure))
@@ -120,6 +120,7 @@ ImageChunkReader::Chunk ImageChunkReader::NextDecoded() {
         chunk.size += step.produced;
         if (!step.damage.empty()) {
             chunk.failure = Damage(step.damage);
+            chunk.damaged = true;
             break;
         }
         if (step.streamEnd) {
@@ -133,6 +134,7 @@ ImageChunkReader::Chunk ImageChunkReader::NextDecoded() {
         stalls = stuck ? stalls + 1 : 0;
         if (stalls == 2) {
             chunk.failure = Damage("its compressed data cannot be decoded further");
+            chunk.damaged = true;
             break;
         }
     }

@@ -21,7 +21,8 @@ class ImageChunkReader {
         const unsigned char* data = nullptr;
         size_t size = 0; // below ChunkReader::kChunkSize only at the end or at a failure
         uint64_t offset = 0;
-        QString failure; // why the bytes end here: a read that failed, or damage
+        QString failure;      // why the bytes end here: a read that failed, or damage
+        bool damaged = false; // the failure is damage the decoder found
     };
 
     // Opens what the medium holds, not what memory remembers of it: direct

@@ -4,6 +4,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The engine's text for a compressed image whose data is damaged.
+bool SaysImageDamaged(const QString& text) {
+    return text.contains(QStringLiteral(" is damaged: ")) &&
+           text.contains(QStringLiteral(", at decompressed byte offset "));
+}
+
+} // namespace
+
 void JobOutcome::Begin(bool unreadableIsFailure) {
     *this = JobOutcome{};
     unreadableFails = unreadableIsFailure;
@@ -13,6 +23,7 @@ void JobOutcome::Note(const JobMessage& message) {
     switch (message.kind) {
     case JobMessage::Kind::LogText:
         failureReported = true;
+        imageDamaged = imageDamaged || SaysImageDamaged(message.text);
         break;
     case JobMessage::Kind::TotalBytes:
         totalBytes = message.count;
@@ -45,4 +56,12 @@ bool JobOutcome::CopyEnded() const {
 
 uint64_t JobOutcome::ReceivedBytes() const {
     return std::max(totalBytes, lastBytesDone);
+}
+
+bool JobOutcome::LooksComplete(bool stopAsked) const {
+    JobOutcome ended = *this;
+    ended.engineResult = totalBytes > 0 ? 1 : 0;
+    ended.stopRequested = stopAsked;
+    // A stop that came after the whole copy found nothing of it to stop.
+    return (!stopAsked || ended.CopyEnded()) && ended.Succeeded();
 }

@@ -12,6 +12,7 @@ struct JobMessage;
 struct JobOutcome {
     int32_t engineResult = 0;     // what the engine returned
     bool failureReported = false; // a failure text arrived during the job
+    bool imageDamaged = false;    // that text says a compressed image is damaged
     uint64_t totalBytes = 0;      // bytes written, as reported at the end
     uint64_t expectedBytes = 0;   // what a whole copy writes, as the engine told; 0 when unknown
     bool stopRequested = false;   // the user asked the job to stop
@@ -36,4 +37,8 @@ struct JobOutcome {
     // What the destination received: the total, or after a stop (whose
     // total is 0) the last count.
     uint64_t ReceivedBytes() const;
+    // From the end figures, before the engine has returned (it returns 1
+    // exactly when it wrote something): whether the copy got through the
+    // whole source without a stop or a failure.
+    bool LooksComplete(bool stopAsked) const;
 };

@@ -21,6 +21,7 @@ struct JobReport {
     QString verifySkipped;    // why the check asked for did not run
     QString compressedImage;  // the checked job's image, when it is compressed
     QString checksumMismatch; // a restored image disagrees with its checksum file
+    QString checksumMatch;    // or agrees with it: which file, for the log
     QString checksumFile;     // written beside a verified clone's image
     QString checksumFailure;  // why it could not be written; the image is sound
     // Where the rescue stood when the engine last told, when it rescued.

@@ -22,7 +22,17 @@ struct RunningJob {
     JobReport& report;
     std::optional<CopyHasher> hasher; // when the check after writing is asked
     std::u16string rescueMapPath;     // the engine reads it for the whole job
+    uint8_t lastPercent = 0;          // of the progress passed on
+    bool ended = false;               // the end figures have arrived
 };
+
+// The engine ends every job with 100 %, also one that stopped or failed:
+// that one's progress stays where the copy ended.
+void HoldProgress(RunningJob& job, JobMessage& message) {
+    if (job.ended && !job.report.outcome.LooksComplete(job.observer.StopRequested()))
+        message.percent = job.lastPercent;
+    job.lastPercent = message.percent;
+}
 
 void FillRescueSetup(RunningJob& job, VorlikRescueSetup& setup) {
     const RescueRequest& rescue = *job.request.rescue;
@@ -62,8 +72,12 @@ int32_t Answer(RunningJob& job, const JobMessage& message) {
 
 int32_t VORLIK_CALL OnEngineMessage(uintptr_t code, uintptr_t param, uintptr_t context) {
     RunningJob& job = *reinterpret_cast<RunningJob*>(context);
-    const JobMessage message = DecodeJobMessage(code, param);
+    JobMessage message = DecodeJobMessage(code, param);
     job.report.outcome.Note(message);
+    if (message.kind == JobMessage::Kind::TotalBytes)
+        job.ended = true;
+    else if (message.kind == JobMessage::Kind::Progress)
+        HoldProgress(job, message);
     return Answer(job, message);
 }
 
@@ -88,7 +102,7 @@ JobReport JobRunner::Run(const JobRequest& request, JobObserver& observer) const
     // The checksum file of the image being replaced would lie.
     if (!request.IsRestore())
         QFile::remove(ChecksumFilePath(request.destination));
-    RunningJob job{request, observer, report, std::nullopt, {}};
+    RunningJob job{request, observer, report, std::nullopt, {}, 0, false};
     if (request.verify)
         job.hasher.emplace();
     if (request.rescue)

@@ -50,6 +50,13 @@ inline constexpr char kTargetTooSmallAtLeast[] =
 inline constexpr char kUnreadableImage[] =
     "%1 sector(s) of the image file could not be read: the drive or disk holds filler bytes "
     "there, not the image's data.";
+inline constexpr char kImageIncomplete[] =
+    "The image file '%1' is incomplete: it holds %2 of the source's %3.";
+inline constexpr char kRestoreLeftover[] =
+    "'%1' holds the image's first %2; the rest is its earlier contents.";
+inline constexpr char kDamageFoundLate[] =
+    "The damage was found at the offset given, which can come long after it began: the last of "
+    "the bytes written before it may be wrong too.";
 inline constexpr char kRestoreDeclined[] = "Abort restoring onto '%1': nothing was written.";
 
 // The questions before a job writes its output file.

@@ -48,5 +48,6 @@ bool AskOutputQuestions(const QString& output, bool validExtension,
         *continueRescue = true;
         return true;
     }
-    return questions.ask(Text(kWarningFileExists).arg(name));
+    const auto& askOverwrite = questions.askOverwrite ? questions.askOverwrite : questions.ask;
+    return askOverwrite(Text(kWarningFileExists).arg(name));
 }

@@ -14,6 +14,9 @@ struct OutputQuestions {
     std::function<void(const QString& text)> error;
     // Whether an output file already stands under the path.
     std::function<bool(const QString& output)> exists;
+    // Asks a question whose Yes overwrites a file (Warning 1), where a front
+    // end asks it otherwise than `ask` (No its default); `ask` when unset.
+    std::function<bool(const QString& question)> askOverwrite;
 };
 
 // The folder the output goes into, made absolute.

@@ -1,5 +1,6 @@
 #include "RestoreChecks.h"
 
+#include "DecodeProbe.h"
 #include "ImageContent.h"
 #include "JobTexts.h"
 #include "SizeText.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
+
+#include <optional>
 
 bool ImageFileExists(const QString& imageFile) {
     return QFileInfo(imageFile).isFile();
@@ -43,21 +46,74 @@ QString RestoreTargetInUse(const QString& targetName, const QString& device) {
     return {};
 }
 
+QString ImageDataRefusal(const QString& imageFile) {
+    if (!IsCompressedImage(imageFile))
+        return {};
+    // Damage further on, or storage that fails, fails the run where it
+    // lies, saying so; a file of which not one byte decompresses is no
+    // image to ask about.
+    const DecodeProbe probe = ProbeDecoded(imageFile, 0);
+    return probe.end == DecodeProbe::End::Damaged && probe.bytes == 0 ? probe.failure : QString();
+}
+
+namespace {
+
+struct RestoredSize {
+    uint64_t bytes = 0;
+    const char* text = kTargetTooSmall; // how the refusal names it
+};
+
+RestoredSize SizeToHold(const ImageContent& content) {
+    if (!content.Compressed())
+        return {content.fileBytes, kTargetTooSmall};
+    return {content.RestoredBytes(),
+            content.decompressed.exact ? kTargetTooSmallDecompressed : kTargetTooSmallAtLeast};
+}
+
+// A gzip trailer that claims more than the target takes is held against
+// what the file decompresses to, as far as the claim: a damaged file's
+// last four bytes are anything. The cost is paid only before a refusal.
+std::optional<RestoredSize> ConfirmedGzipSize(const QString& imageFile, uint64_t claimed,
+                                              QString& damage) {
+    const DecodeProbe probe = ProbeDecoded(imageFile, claimed);
+    switch (probe.end) {
+    case DecodeProbe::End::Failed:
+    case DecodeProbe::End::Damaged:
+        damage = probe.failure;
+        return std::nullopt;
+    case DecodeProbe::End::Ended:
+        return RestoredSize{probe.bytes, kTargetTooSmallDecompressed};
+    case DecodeProbe::End::Beyond:
+        break;
+    }
+    return RestoredSize{claimed, kTargetTooSmallAtLeast};
+}
+
+} // namespace
+
 QString RestoreSizeRefusal(const QString& targetName, const QString& device,
                            const QString& imageFile) {
     const ImageContent content = ReadImageContent(imageFile);
-    const uint64_t image = content.RestoredBytes();
+    RestoredSize image = SizeToHold(content);
     const uint64_t capacity = DeviceCapacity(device);
-    if (capacity == 0 || image <= capacity)
+    if (capacity == 0 || image.bytes <= capacity)
         return {};
-    const char* text = !content.Compressed()        ? kTargetTooSmall
-                       : content.decompressed.exact ? kTargetTooSmallDecompressed
-                                                    : kTargetTooSmallAtLeast;
+    if (content.format == vorlik::codec::ImageFormat::Gzip) {
+        QString damage;
+        const std::optional<RestoredSize> confirmed =
+            ConfirmedGzipSize(imageFile, image.bytes, damage);
+        if (!confirmed)
+            return damage;
+        if (confirmed->bytes <= capacity)
+            return {};
+        image = *confirmed;
+    }
     const QLocale locale;
-    return QObject::tr(text).arg(targetName, locale.toString(static_cast<qulonglong>(image)),
-                                 FormatSize(static_cast<int64_t>(image)),
-                                 locale.toString(static_cast<qulonglong>(capacity)),
-                                 FormatSize(static_cast<int64_t>(capacity)));
+    return QObject::tr(image.text)
+        .arg(targetName, locale.toString(static_cast<qulonglong>(image.bytes)),
+             FormatSize(static_cast<int64_t>(image.bytes)),
+             locale.toString(static_cast<qulonglong>(capacity)),
+             FormatSize(static_cast<int64_t>(capacity)));
 }
 
 RestoreTargetRefusal FirstRestoreTargetRefusal(const QString& targetName, const QString& device,
@@ -67,6 +123,8 @@ RestoreTargetRefusal FirstRestoreTargetRefusal(const QString& targetName, const 
         return {Reason::Protected, text};
     if (QString text = RestoreTargetInUse(targetName, device); !text.isEmpty())
         return {Reason::InUse, text};
+    if (QString text = ImageDataRefusal(imageFile); !text.isEmpty())
+        return {Reason::ImageData, text};
     if (QString text = RestoreSizeRefusal(targetName, device, imageFile); !text.isEmpty())
         return {Reason::TooSmall, text};
     return {};

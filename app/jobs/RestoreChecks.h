@@ -23,20 +23,29 @@ QString RestoreTargetProtected(const QString& targetName, const QString& device)
 // the user chose, `device` the path the engine opens.
 QString RestoreTargetInUse(const QString& targetName, const QString& device);
 
+// The refusal of a compressed image of which not one byte decompresses
+// (raw bytes under a compressed name), or empty text: such a file cannot be restored, and no
+// question may be asked about it.
+QString ImageDataRefusal(const QString& imageFile);
+
 // The refusal of an image larger than its target, or empty text (also when
 // the target cannot be measured): the disk would be overwritten whole
 // before the restore failed with a full disk. A compressed image is held
 // against the decompressed size its file records; one that records none
-// runs, and fails at the target's end.
+// runs, and fails at the target's end. A gzip file's recorded size is its
+// last four bytes, which a damaged file fills with anything: before it
+// refuses, the file is decompressed up to that size, and a damaged (or
+// unreadable) one is refused as such.
 QString RestoreSizeRefusal(const QString& targetName, const QString& device,
                            const QString& imageFile);
 
 // The first reason the chosen target must not take the image, in the one
 // order every front end keeps, after the inputs and before Warning 6: it is
-// protected, then in use, then too small. The window shows each as an
-// error; the command line reports a protected target as refused.
+// protected, then in use, then the image's data is not restorable, then the
+// target is too small. The window shows each as an error; the command line
+// reports a protected target as refused.
 struct RestoreTargetRefusal {
-    enum class Reason { None, Protected, InUse, TooSmall };
+    enum class Reason { None, Protected, InUse, ImageData, TooSmall };
     Reason reason = Reason::None;
     QString text;
 };

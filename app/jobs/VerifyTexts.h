@@ -9,6 +9,8 @@ inline constexpr char kVerifyNotReadable[] = "Verification skipped: '%1' cannot 
 inline constexpr char kVerifyPassed[] = "Verified: the destination holds the same %1 bytes.";
 inline constexpr char kVerifySha256[] = "SHA-256 of the image: %1";
 inline constexpr char kVerifyStopped[] = "Verification stopped.";
+inline constexpr char kImageChecksumMatched[] =
+    "The bytes restored match the SHA-256 that the checksum file '%1' gives for '%2'.";
 inline constexpr char kImageChecksumMismatch[] =
     "The image '%1' does not match its checksum file '%2': its SHA-256 is %3, the file gives %4.";
 

@@ -38,6 +38,8 @@ const std::map<unsigned, std::u16string_view>& Table() {
         {42, u"it is shorter than its map says it holds"},
         {43, u"The rescue map %s would take the place of %s; choose another name for the map."},
         {44, u"The rescue map %s names something that is not a file."},
+        {45, u"The image file %s could not be read whole: %s sector(s) of it are unreadable, the "
+             u"first at file offset %s."},
         {61472, u"No error message is available."},
         {61856, u"No error occurred."},
         {61857, u"An unknown error occurred while accessing %1."},

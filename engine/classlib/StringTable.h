@@ -32,6 +32,7 @@ enum StringId : unsigned {
     kTextImageShorterThanMap = 42,
     kTextMapInPlaceOf = 43,
     kTextMapNotAFile = 44,
+    kTextImageUnreadable = 45,
     kTextNoErrorMessage = 61472,
     kTextFileCauseFirst = 61856, // one text per file failure cause, 0 to 14
     kTextOutOfMemory = 61871,

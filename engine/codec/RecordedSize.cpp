@@ -15,6 +15,8 @@ namespace {
 // deflate's largest ratio: below 2^32 / 1032 compressed bytes, ISIZE cannot
 // have wrapped around.
 constexpr uint64_t kDeflateMaxRatio = 1032;
+// A gzip member's header and trailer, around its deflate data.
+constexpr uint64_t kGzipFraming = 18;
 
 bool ReadAt(int fd, void* out, size_t count, uint64_t offset) {
     auto* bytes = static_cast<unsigned char*>(out);
@@ -43,10 +45,15 @@ RecordedSize GzipSize(int fd) {
     const uint64_t size = FileSize(fd);
     unsigned char header[2];
     unsigned char trailer[4];
-    if (size < 18 || !ReadAt(fd, header, 2, 0) || header[0] != 0x1f || header[1] != 0x8b ||
-        !ReadAt(fd, trailer, 4, size - 4))
+    if (size < kGzipFraming || !ReadAt(fd, header, 2, 0) || header[0] != 0x1f ||
+        header[1] != 0x8b || !ReadAt(fd, trailer, 4, size - 4))
         return {};
-    return {true, size * kDeflateMaxRatio < (uint64_t{1} << 32), LittleEndian32(trailer)};
+    // A trailer that claims more than deflate can make of the file's bytes
+    // is none: the file was cut short, or ends in something else.
+    const uint32_t recorded = LittleEndian32(trailer);
+    if (recorded > (size - kGzipFraming) * kDeflateMaxRatio)
+        return {};
+    return {true, size * kDeflateMaxRatio < (uint64_t{1} << 32), recorded};
 }
 
 // liblzma's file-info decoder reads the stream footers and indexes; it asks

@@ -24,8 +24,13 @@ size_t DecodingSource::Read(unsigned char* buffer, size_t count) {
 }
 
 void DecodingSource::ConfirmEnd() {
-    if (m_ended && !m_ahead.Damage().empty())
-        throw CImageFailure::Damaged(m_image.GetFilePath(), m_ahead.Damage(), m_ahead.DamageAt());
+    if (!m_ended || m_ahead.Damage().empty())
+        return;
+    if (m_image.GetBadSectors() > 0)
+        throw CImageFailure::UnreadableThenDamaged(m_image.GetFilePath(), m_image.GetBadSectors(),
+                                                   m_image.GetFirstBadOffset(), m_ahead.Damage(),
+                                                   m_ahead.DamageAt());
+    throw CImageFailure::Damaged(m_image.GetFilePath(), m_ahead.Damage(), m_ahead.DamageAt());
 }
 
 void DecodingSource::Feed() {

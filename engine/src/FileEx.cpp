@@ -24,7 +24,9 @@ bool CFileEx::Open(const std::u16string& path, os::OpenMode mode, CFileException
     m_sectorWise = false;
     m_failedOnce = false;
     m_badSectors = 0;
+    m_badSectorsWhilePresent = 0;
     m_lastBadSector = UINT64_MAX;
+    m_firstBadOffset = UINT64_MAX;
     m_readEnd = 0;
     m_goodSector = UINT64_MAX;
     m_unreadableRun = 0;
@@ -206,18 +208,19 @@ void CFileEx::Readable(uint64_t pos, size_t got) {
     if (got >= RestOfSector(pos))
         m_goodSector = pos - pos % m_sectorSize;
     m_readEnd = pos + got;
+    m_badSectorsWhilePresent = m_badSectors;
     m_unreadableRun = 0;
     m_nextProbe = kFirstProbeStep;
     m_probeStep = kFirstProbeStep;
 }
 
-void CFileEx::CheckPresence() const {
+void CFileEx::CheckPresence() {
     if (os::IsGoneError(m_lastReadError))
-        throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
+        Gone();
     uint64_t now = 0;
     switch (os::SourcePresence(GetHandle(), m_dataEnd, now)) {
     case os::Presence::Gone:
-        throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
+        Gone();
     case os::Presence::Shrunk:
         throw CSourceFailure::Shrunk(GetFilePath(), m_dataEnd, now);
     case os::Presence::Present:
@@ -225,7 +228,12 @@ void CFileEx::CheckPresence() const {
     }
 }
 
-void CFileEx::CheckEarlyEnd(uint64_t pos) const {
+void CFileEx::Gone() {
+    m_badSectors = m_badSectorsWhilePresent;
+    throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
+}
+
+void CFileEx::CheckEarlyEnd(uint64_t pos) {
     if (m_dataEnd > 0 && pos < m_dataEnd)
         CheckPresence();
 }
@@ -245,7 +253,8 @@ void CFileEx::ProbePresence() {
     size_t got = 0;
     const bool ok = ReadOnce(sector.data(), {sector.size(), true}, m_goodSector, got);
     if (!ok || got == 0)
-        throw CSourceFailure::Gone(GetFilePath(), m_readEnd);
+        Gone();
+    m_badSectorsWhilePresent = m_badSectors;
 }
 
 void CFileEx::AskStop() const {
@@ -263,6 +272,7 @@ size_t CFileEx::FillUnreadable(unsigned char* out, uint64_t pos, size_t room) {
     if (sector != m_lastBadSector) {
         ++m_badSectors;
         m_lastBadSector = sector;
+        m_firstBadOffset = std::min(m_firstBadOffset, pos);
     }
     return fill;
 }

@@ -61,6 +61,8 @@ class CFileEx : public CFile {
 
     void SetReplaceData(uint8_t value) { m_replaceData = value; }
     uint64_t GetBadSectors() const { return m_badSectors; }
+    // The file offset of the first unreadable sector; UINT64_MAX when none.
+    uint64_t GetFirstBadOffset() const { return m_firstBadOffset; }
     // Asked after every failing read, since one can take seconds on a
     // failing disk; true raises the abort signal.
     void SetStopQuestion(std::function<bool()> question) { m_stopQuestion = std::move(question); }
@@ -83,9 +85,12 @@ class CFileEx : public CFile {
     // Fills the unreadable rest of the sector at `pos`, at most `room` bytes.
     size_t FillUnreadable(unsigned char* out, uint64_t pos, size_t room);
     // After a failing read: raises when the source went away or shrank.
-    void CheckPresence() const;
+    void CheckPresence();
     // A source that ends before its length went away or shrank.
-    void CheckEarlyEnd(uint64_t pos) const;
+    void CheckEarlyEnd(uint64_t pos);
+    // Raises the source's going, with the count of sectors that failed
+    // while it was there.
+    [[noreturn]] void Gone();
     // A long unreadable stretch may be a medium that is gone: a sector that
     // read well before tells.
     void ProbeIfLongUnreadable();
@@ -100,7 +105,12 @@ class CFileEx : public CFile {
     bool m_failedSectorOnly = false;
     uint8_t m_replaceData = 0;
     uint64_t m_badSectors = 0;
+    // Counted up to the last read that showed the source still there: a
+    // source found gone keeps only these, its later failures were its
+    // going, not its sectors.
+    uint64_t m_badSectorsWhilePresent = 0;
     uint64_t m_lastBadSector = UINT64_MAX;
+    uint64_t m_firstBadOffset = UINT64_MAX;
     // The last read came short or failed: the next one reads a single sector.
     bool m_sectorWise = false;
     // A disk that failed a read once is read past the cache from then on.

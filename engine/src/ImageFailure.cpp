@@ -11,6 +11,15 @@ CImageFailure CImageFailure::Damaged(const std::u16string& path, const std::stri
                                     {path, FromUtf8(why), FromUtf8(std::to_string(offset))}));
 }
 
+CImageFailure CImageFailure::UnreadableThenDamaged(const std::u16string& path, uint64_t sectors,
+                                                   uint64_t firstOffset, const std::string& why,
+                                                   uint64_t offset) {
+    const std::u16string unreadable =
+        FormatText(LoadEngineString(kTextImageUnreadable), {path, FromUtf8(std::to_string(sectors)),
+                                                            FromUtf8(std::to_string(firstOffset))});
+    return CImageFailure(unreadable + u" " + Damaged(path, why, offset).m_text);
+}
+
 CImageFailure CImageFailure::Unavailable(const std::u16string& path, codec::ImageFormat format) {
     return CImageFailure(FormatText(LoadEngineString(kTextImageFormatMissing),
                                     {path, FromUtf8(codec::FormatLabel(format))}));

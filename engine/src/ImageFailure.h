@@ -16,6 +16,12 @@ class CImageFailure : public CException {
     // decompressed when it found the damage.
     static CImageFailure Damaged(const std::u16string& path, const std::string& why,
                                  uint64_t offset);
+    // Damage the decoder found in an image whose file had unreadable
+    // sectors, filled: those come first, since they are what garbled the
+    // data, and the decoder may find it only at the stream's end.
+    static CImageFailure UnreadableThenDamaged(const std::u16string& path, uint64_t sectors,
+                                               uint64_t firstOffset, const std::string& why,
+                                               uint64_t offset);
     static CImageFailure Unavailable(const std::u16string& path, codec::ImageFormat format);
     static CImageFailure CodecFailed(const std::u16string& path, const std::string& why);
 

@@ -39,6 +39,10 @@ struct DeviceDetails {
     // The device itself and, for a whole disk, every volume on it, where
     // mounted, and what is stacked on them (a mapped or RAID device).
     QList<MountedVolume> mounts;
+    // A partition: its number on its disk and the disk's node; 0 and empty
+    // for a whole disk (or when the system does not tell).
+    int partitionNumber = 0;
+    QString diskNode;
 };
 
 // Details of a drive or disk by the path the engine opens; empty details

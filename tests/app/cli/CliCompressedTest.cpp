@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -144,14 +145,18 @@ TEST_F(CliCompressed, DamagedImagesFailTheRestoreAndTheCheck) {
         Format format;
         void (*damage)(const fs::path&);
         const char* why;
+        // Not one byte decompresses: refused before the question, nothing written.
+        bool refused;
     } cases[] = {
-        {"truncated xz", kXz, +cut, "the image ends before its compressed data does"},
-        {"truncated zstd", kZstd, +cut, "the image ends before its compressed data does"},
-        {"flipped byte in gzip", kGzip, +flip, ""},
-        {"flipped byte in xz", kXz, +flip, ""},
-        {"flipped byte in zstd", kZstd, +flip, ""},
-        {"trailing garbage after xz", kXz, +append, "trailing data after the compressed image"},
-        {"trailing garbage after zstd", kZstd, +append, "trailing data after the compressed image"},
+        {"truncated xz", kXz, +cut, "the image ends before its compressed data does", false},
+        {"truncated zstd", kZstd, +cut, "the image ends before its compressed data does", false},
+        {"flipped byte in gzip", kGzip, +flip, "", false},
+        {"flipped byte in xz", kXz, +flip, "", false},
+        {"flipped byte in zstd", kZstd, +flip, "", true},
+        {"trailing garbage after xz", kXz, +append, "trailing data after the compressed image",
+         false},
+        {"trailing garbage after zstd", kZstd, +append, "trailing data after the compressed image",
+         false},
     };
     for (const auto& c : cases) {
         const fs::path image = Compressed(m_dir / "data.raw", c.format, "damaged");
@@ -162,7 +167,13 @@ TEST_F(CliCompressed, DamagedImagesFailTheRestoreAndTheCheck) {
         EXPECT_EQ(restore.Result()["status"].toString(), "failure") << c.name;
         EXPECT_TRUE(restore.err.contains("is damaged: " + QString(c.why))) << c.name << restore.err;
         EXPECT_TRUE(restore.err.contains(", at decompressed byte offset ")) << c.name;
-        EXPECT_TRUE(restore.err.contains("Fail to restore image data to")) << c.name;
+        EXPECT_EQ(restore.err.contains("Warning 6"), !c.refused) << c.name << restore.err;
+        EXPECT_EQ(restore.err.contains("Fail to restore image data to"), !c.refused) << c.name;
+        // The bytes before the damage are on the disk, and the damage may
+        // have begun well before where it was found.
+        EXPECT_EQ(restore.err.contains("' holds the image's first "), !c.refused)
+            << c.name << restore.err;
+        EXPECT_EQ(restore.err.contains("which can come long after it began"), !c.refused) << c.name;
 
         const CliRun verify = RunCli({"verify", Q(image), Q(m_dir / "data.raw"), "--json"});
         EXPECT_EQ(verify.status, 1) << c.name << "\n" << verify.err;
@@ -181,6 +192,75 @@ TEST_F(CliCompressed, DamagedImagesFailTheRestoreAndTheCheck) {
     const CliRun verify = RunCli({"verify", Q(m_dir / "raw.img.xz"), Q(m_dir / "data.raw")});
     EXPECT_EQ(verify.status, 1);
     EXPECT_TRUE(verify.err.contains("is damaged: the image is not xz data")) << verify.err;
+}
+
+// Raw bytes under a compressed name cannot be restored: they are refused
+// with the format's own words before the overwrite question.
+TEST_F(CliCompressed, RawBytesUnderACompressedNameAreRefusedBeforeTheQuestion) {
+    testsupport::WritePatternFile(m_dir / "data.raw", 2 << 20);
+    testsupport::WritePatternFile(m_dir / "target.raw", 4 << 20);
+    LoopDisk target(m_dir / "target.raw", "");
+    const QString targetSha = Sha256Of(target.BackingFile().string());
+    for (const Format& format : {kGzip, kXz, kZstd}) {
+        const fs::path image = m_dir / (std::string("raw.img.") + format.ending);
+        fs::copy_file(m_dir / "data.raw", image, fs::copy_options::overwrite_existing);
+
+        const CliRun run = RunCli({"restore", Q(image), Q(target.Device()), "--yes"});
+
+        EXPECT_EQ(run.status, 1) << format.label << run.err;
+        EXPECT_TRUE(
+            run.err.contains(QString("is damaged: the image is not %1 data").arg(format.label)))
+            << format.label << run.err;
+        EXPECT_FALSE(run.err.contains("Warning 6")) << format.label << run.err;
+        EXPECT_FALSE(run.err.contains("compressed:")) << format.label << run.err;
+        EXPECT_EQ(Sha256Of(target.BackingFile().string()), targetSha) << format.label;
+    }
+}
+
+// A gzip file's recorded size is its last four bytes. One cut short, or
+// with junk after it, ends in bytes that claim far more than the target
+// takes: it is refused as damaged, not as too large, and nothing is asked.
+TEST_F(CliCompressed, ADamagedGzipImageIsRefusedAsDamagedNotAsTooLarge) {
+    // Incompressible, so that the file is large enough for any claim up to
+    // 2^32 to be one deflate could have made of it.
+    testsupport::MustRun("head -c 6291456 /dev/urandom > " + Quote((m_dir / "data.raw").string()));
+    testsupport::WritePatternFile(m_dir / "target.raw", 4 << 20);
+    LoopDisk target(m_dir / "target.raw", "");
+    const QString targetSha = Sha256Of(target.BackingFile().string());
+    const auto endInClaim = [](const fs::path& image) {
+        std::fstream io(image, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(static_cast<std::streamoff>(fs::file_size(image) - 4));
+        io.write("\x8e\x2b\xde\x8d", 4); // 2,380,053,390 bytes, little-endian
+    };
+    const auto cutInHalf = [&](const fs::path& image) {
+        fs::resize_file(image, fs::file_size(image) / 2);
+        endInClaim(image);
+    };
+    const auto appendJunk = [&](const fs::path& image) {
+        std::ofstream(image, std::ios::binary | std::ios::app) << std::string(4096, 'j');
+        endInClaim(image);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* why;
+    } cases[] = {
+        {"cut in half", cutInHalf, "is damaged: the image ends before its compressed data does"},
+        {"junk appended", appendJunk, "is damaged: trailing data after the compressed image"},
+    };
+    for (const auto& c : cases) {
+        const fs::path image = Compressed(m_dir / "data.raw", kGzip, "damaged");
+        c.damage(image);
+
+        const CliRun run = RunCli({"restore", Q(image), Q(target.Device()), "--yes"});
+
+        EXPECT_EQ(run.status, 1) << c.name << run.err;
+        EXPECT_TRUE(run.err.contains(c.why)) << c.name << run.err;
+        EXPECT_FALSE(run.err.contains("too small")) << c.name << run.err;
+        EXPECT_FALSE(run.err.contains("Warning 6")) << c.name << run.err;
+        EXPECT_EQ(Sha256Of(target.BackingFile().string()), targetSha) << c.name;
+        fs::remove(image);
+    }
 }
 
 // Random bytes grow a little when compressed: the restore's verdict holds

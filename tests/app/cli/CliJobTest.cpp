@@ -272,7 +272,40 @@ TEST_F(CliJob, UnreadableSectorsOfADiskAreFilledCountedAndSkipTheCheck) {
     EXPECT_EQ(bytes[(1 << 20) + 1024], testsupport::PatternByte((1 << 20) + 1024));
 }
 
-// restore --verify holds the image against its checksum file first.
+// A disk that goes away mid-clone into a compressed image (one pass, no
+// rescue): the reads that failed because it was gone are no bad sectors,
+// and the image is said to be incomplete, with how much it holds.
+TEST_F(CliJob, ADiskThatGoesAwayCountsOnlySectorsThatFailedWhileThere) {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    constexpr qint64 kStretchSectors = 64;
+    testsupport::FaultyFile backing(m_dir / "fuse", 16 << 20,
+                                    {{4 << 20, (4 << 20) + kStretchSectors * 512}},
+                                    std::chrono::milliseconds(20));
+    if (!backing.Failure().empty())
+        GTEST_SKIP() << backing.Failure();
+    LoopDisk disk(backing.File(), "--direct-io=on");
+    std::thread pull([&] {
+        while (backing.FailedReads() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        backing.Kill();
+    });
+    const fs::path image = m_dir / "x.img.gz";
+
+    const CliRun run = RunCli({"clone", Q(disk.Device()), Q(image), "--yes", "--json"});
+    pull.join();
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.err.contains("disappeared after")) << run.err;
+    // At most the stretch, which failed while the disk was there.
+    EXPECT_LE(run.Result()["unreadableSectors"].toInteger(), kStretchSectors) << run.err;
+    EXPECT_TRUE(run.err.contains("The image file '" + Q(image) + "' is incomplete: it holds "))
+        << run.err;
+    EXPECT_TRUE(run.err.contains(" of the source's 16.00 MB.")) << run.err;
+}
+
+// restore --verify holds the image against its checksum file, and says
+// which file it matched.
 TEST_F(CliJob, RestoreFailsForAnImageThatDoesNotMatchItsChecksumFile) {
     testsupport::WritePatternFile(m_dir / "small.img", 1 << 20);
     const QString image = Q(m_dir / "small.img");
@@ -293,7 +326,44 @@ TEST_F(CliJob, RestoreFailsForAnImageThatDoesNotMatchItsChecksumFile) {
                                    Q(m_dir / "SHA256SUMS") + "'"),
                   !matches)
             << run.err;
+        // A match is said, naming the file that gave it.
+        EXPECT_EQ(run.Result()["checksumMatch"].toString(),
+                  matches ? "The bytes restored match the SHA-256 that the checksum file '" +
+                                Q(m_dir / "SHA256SUMS") + "' gives for '" + image + "'."
+                          : QString());
     }
+}
+
+// A compressed image on storage with unreadable sectors: the decoder finds
+// the filler only where its check fails, often the stream's end. The
+// failure says first that the file could not be read, how much and where,
+// then what the decoder made of it.
+TEST_F(CliJob, ACompressedImageOnUnreadableStorageSaysSoBeforeTheDamage) {
+    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    // Random bytes: gzip stores them, so the garbled ones decode, unnoticed
+    // until the stream's checksum.
+    testsupport::MustRun("head -c 2097152 /dev/urandom | gzip -c > " +
+                         testsupport::Quote((m_dir / "stored.img.gz").string()));
+    testsupport::FaultyFile storage(m_dir / "fuse", m_dir / "stored.img.gz",
+                                    {{1 << 20, (1 << 20) + 1024}});
+    if (!storage.Failure().empty())
+        GTEST_SKIP() << storage.Failure();
+    // The name tells the format; the bytes lie on the failing storage.
+    const fs::path image = m_dir / "failing.img.gz";
+    fs::create_symlink(storage.File(), image);
+    const auto target = BlankDisk("target.img", 4 << 20);
+
+    const CliRun run = RunCli({"restore", Q(image), Q(target->Device()), "--yes", "--json"});
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    const qsizetype unreadable =
+        run.err.indexOf("could not be read whole: 2 sector(s) of it are unreadable, the first at "
+                        "file offset 1048576.");
+    const qsizetype damaged = run.err.indexOf(" is damaged: ");
+    EXPECT_GE(unreadable, 0) << run.err;
+    EXPECT_GT(damaged, unreadable) << run.err;
+    EXPECT_EQ(run.Result()["status"].toString(), "failure");
 }
 
 // A restore that wrote filler onto the disk where the image could not be

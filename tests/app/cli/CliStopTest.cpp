@@ -77,8 +77,12 @@ TEST_P(CliStop, ASignalMidJobStopsItAndReleasesTheTarget) {
     EXPECT_LT(received, static_cast<qint64>(kLarge));
     EXPECT_TRUE(
         SameBytes((dir / "large.img").string(), target.Device(), static_cast<uint64_t>(received)));
-    EXPECT_TRUE(QString::fromLocal8Bit(cli.readAllStandardError())
-                    .contains("User aborts the restore process"));
+    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+    EXPECT_TRUE(err.contains("User aborts the restore process")) << err;
+    // The disk is neither the image nor what it was: which part is which.
+    EXPECT_TRUE(err.contains("'" + result["destination"].toString() + "' holds the image's first "))
+        << err;
+    EXPECT_TRUE(err.contains("; the rest is its earlier contents.")) << err;
     EXPECT_EQ(ProcessesNaming(Q(dir / "large.img")), 0);
 }
 

@@ -98,4 +98,23 @@ TEST(QtMessageService, OverwriteQuestionAnswersNoToEnterAndShowsWhatWouldBeLost)
     EXPECT_EQ(shownText, "Warning 6: overwrite?\n\nCruzer <Blade>, USB");
 }
 
+// Warning 1 in a batch run: Enter alone must not overwrite an image.
+TEST(QtMessageService, BatchOverwriteQuestionAnswersNoToEnter) {
+    bool pressed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || pressed)
+            return;
+        pressed = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(20);
+    QtMessageService messages;
+
+    EXPECT_EQ(messages.ConfirmBatchOverwrite(nullptr, "Warning 1: overwrite?"),
+              MessageService::Answer::No);
+    EXPECT_TRUE(pressed);
+}
+
 } // namespace

@@ -164,6 +164,22 @@ TEST_F(BatchWindow, ToAllAnswersHoldForTheirOwnQuestionOnly) {
               QStringList{"0 drive(s) or disk(s) cloned successfully."});
 }
 
+// Enter alone must not overwrite an existing image: Warning 1 has No as its
+// default, the other questions keep theirs.
+TEST_F(BatchWindow, OnlyTheOverwriteQuestionHasNoAsItsDefault) {
+    WriteFile(Path("r1.img"), "old");
+    AddRow("Hard disk 91", Path("r1.img"));
+    AddRow("Hard disk 92", Path("r2.bin"));
+    messages.answers = {Answer::No, Answer::No};
+    Click("btnRepairFiles");
+
+    ASSERT_EQ(messages.shown.size(), 3); // the two questions and the summary
+    EXPECT_EQ(messages.shown[0].text, kExists.arg("r1.img"));
+    EXPECT_TRUE(messages.shown[0].noByDefault);
+    EXPECT_EQ(messages.shown[1].text, kBadExt.arg("r2.bin"));
+    EXPECT_FALSE(messages.shown[1].noByDefault);
+}
+
 TEST_F(BatchWindow, NoToAllOnAMissingFolderSkipsOnlyMissingFolders) {
     AddRow("Hard disk 91", Path("gone/a.img"));
     AddRow("Hard disk 92", Path("b.img"));

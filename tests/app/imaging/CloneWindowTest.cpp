@@ -41,6 +41,7 @@ struct DeclinedCase {
     const char* output; // relative to the test folder
     bool outputExists;
     QString question;
+    bool noByDefault; // Yes overwrites a file: Enter alone must not
     friend void PrintTo(const DeclinedCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -58,6 +59,8 @@ TEST_P(DeclinedWarning, LogsTheHeaderAndOneAbortLine) {
     Click("btnRepair");
 
     EXPECT_EQ(messages.Texts("confirm"), QStringList{c.question.arg(QFileInfo(output).fileName())});
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.first().noByDefault, c.noByDefault);
     EXPECT_EQ(form->LogLines(),
               (QStringList{"Start cloning process ...", kSeparatorLine,
                            "Drive or disk to be cloned: 'Hard disk 99'; Total size: 0 bytes",
@@ -71,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     Warnings, DeclinedWarning,
     ::testing::Values(
         DeclinedCase{"InvalidExtension", "image.bin", false,
-                     "Warning 2: Extension of destination file '%1' is invalid! Still proceed?"},
+                     "Warning 2: Extension of destination file '%1' is invalid! Still proceed?",
+                     false},
         DeclinedCase{"ExistingFile", "image.img", true,
-                     "Warning 1: A file named '%1' already exists. Overwrite it?"}),
+                     "Warning 1: A file named '%1' already exists. Overwrite it?", true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CloneWindow, MissingFolderChainIsCreatedOnYes) {

@@ -111,11 +111,14 @@ class RecordingObserver : public JobObserver {
     bool StopRequested() override { return m_stop; }
     void MessageArrived(const JobMessage& message, const JobOutcome&) override {
         kinds.push_back(message.kind);
+        if (message.kind == JobMessage::Kind::Progress)
+            percents.push_back(message.percent);
     }
     void JobEnded(const JobReport& report) override { endedBeforeCheck = !report.verify; }
     void CheckStarted(uint64_t length) override { checkLength = length; }
 
     std::vector<JobMessage::Kind> kinds;
+    std::vector<int> percents;
     bool endedBeforeCheck = false;
     uint64_t checkLength = 0;
 
@@ -290,6 +293,64 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"ChecksumMismatch", D::Restore, kWholeCopy, 1, false, false, true,
                               V::Failed, false, Check::Identical}),
     [](const ::testing::TestParamInfo<RunCase>& run) { return std::string(run.param.name); });
+
+// The engine ends every job with 100 %: a job that stopped or failed shows
+// where its copy ended instead, a whole one its 100 %.
+TEST_F(JobRunnerTest, ProgressStaysWhereTheCopyEnded) {
+    const struct {
+        const char* name;
+        std::vector<Sent> script;
+        bool stop;
+        std::vector<int> percents; // as the observer sees them
+    } cases[] = {
+        {"whole copy", kWholeCopy, false, {0, 100}},
+        {"stopped",
+         {{JOBMSG_SOURCE},
+          {JOBMSG_SOURCE_SIZE, kSize},
+          {JOBMSG_PROGRESS, 0},
+          {JOBMSG_PROGRESS, 70},
+          {JOBMSG_BYTES_DONE, 2048},
+          {JOBMSG_QUERY_ABORT},
+          {JOBMSG_TOTAL_BYTES, 0},
+          {JOBMSG_BAD_SECTORS, 0},
+          {JOBMSG_PROGRESS, 100}},
+         true,
+         {0, 70, 70}},
+        {"failed on a damaged image",
+         {{JOBMSG_SOURCE},
+          {JOBMSG_SOURCE_SIZE, kSize},
+          {JOBMSG_PROGRESS, 0},
+          {JOBMSG_PROGRESS, 40},
+          {JOBMSG_BYTES_DONE, 1024},
+          {JOBMSG_LOG_TEXT},
+          {JOBMSG_TOTAL_BYTES, 1024},
+          {JOBMSG_BAD_SECTORS, 0},
+          {JOBMSG_PROGRESS, 100}},
+         false,
+         {0, 40, 40}},
+        {"ended short of the source",
+         {{JOBMSG_SOURCE},
+          {JOBMSG_SOURCE_SIZE, kSize},
+          {JOBMSG_PROGRESS, 0},
+          {JOBMSG_PROGRESS, 50},
+          {JOBMSG_TOTAL_BYTES, kSize / 2},
+          {JOBMSG_BAD_SECTORS, 0},
+          {JOBMSG_PROGRESS, 100}},
+         false,
+         {0, 50, 50}},
+    };
+    for (const auto& c : cases) {
+        JobRequest request = Request(D::Restore);
+        request.verify = false;
+        Write(request.source, Bytes());
+        StandInEngine engine(c.script, 1, false);
+        RecordingObserver observer(c.stop);
+
+        Run(request, engine, observer);
+
+        EXPECT_EQ(observer.percents, c.percents) << c.name;
+    }
+}
 
 // The skip says why, in the words both front ends show.
 TEST_F(JobRunnerTest, SkippedCheckSaysHowManySectorsWereFilled) {

@@ -27,7 +27,8 @@ struct Recorder {
                                    return answers.value(asked.size() - 1) != "no";
                                },
                                [this](const QString& text) { errors << text; },
-                               [](const QString& output) { return QFileInfo(output).isFile(); }};
+                               [](const QString& output) { return QFileInfo(output).isFile(); },
+                               {}};
     }
 };
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 
 void ScriptedMessageService::Record(const QString& kind, const QString& text, const QString& icon,
-                                    const QString& details) {
-    shown.append({kind, text, icon, details});
+                                    const QString& details, bool noByDefault) {
+    shown.append({kind, text, icon, details, noByDefault});
     if (onShow)
         onShow(shown.last());
 }
@@ -25,7 +25,7 @@ MessageService::Answer ScriptedMessageService::Confirm(QWidget*, const QString& 
 
 MessageService::Answer ScriptedMessageService::ConfirmOverwrite(QWidget*, const QString& text,
                                                                 const QString& details) {
-    Record("confirm", text, "question", details);
+    Record("confirm", text, "question", details, true);
     return NextAnswer();
 }
 
@@ -40,6 +40,12 @@ void ScriptedMessageService::Error(QWidget*, const QString& text) {
 
 MessageService::Answer ScriptedMessageService::ConfirmBatch(QWidget*, const QString& text) {
     Record("batch", text, "question");
+    return NextAnswer();
+}
+
+MessageService::Answer ScriptedMessageService::ConfirmBatchOverwrite(QWidget*,
+                                                                     const QString& text) {
+    Record("batch", text, "question", {}, true);
     return NextAnswer();
 }
 

@@ -18,6 +18,8 @@ class ScriptedMessageService : public MessageService {
         QString icon;
         // What a question that destroys data shows below it.
         QString details;
+        // A question whose Yes destroys data: No is its default button.
+        bool noByDefault = false;
     };
 
     void Information(QWidget* parent, const QString& text) override;
@@ -26,6 +28,7 @@ class ScriptedMessageService : public MessageService {
     Answer ConfirmInformation(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
     Answer ConfirmBatch(QWidget* parent, const QString& text) override;
+    Answer ConfirmBatchOverwrite(QWidget* parent, const QString& text) override;
     void ShowModal(QDialog* dialog) override;
 
     // Answers for the next questions, in order; Yes when none is left.
@@ -39,5 +42,5 @@ class ScriptedMessageService : public MessageService {
   private:
     Answer NextAnswer();
     void Record(const QString& kind, const QString& text, const QString& icon = {},
-                const QString& details = {});
+                const QString& details = {}, bool noByDefault = false);
 };

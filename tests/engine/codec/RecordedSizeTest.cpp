@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         // ISIZE is the size modulo 2^32: only a lower bound for a file this big.
         SizeCase{"GzipTooBigForExact", ImageFormat::Gzip, "gzip -c", 5 << 20, true, true, false,
                  5 << 20},
+        // A file cut short, or with junk after it, ends in bytes that are no
+        // trailer: four that claim more than deflate can make of the file.
+        SizeCase{"GzipEndingInAnImpossibleSize", ImageFormat::Gzip,
+                 "f() { gzip -c \"$1\"; printf '\\377\\377\\377\\177'; }; f", 1 << 20, false, false,
+                 false, 0},
         SizeCase{"XzOneStream", ImageFormat::Xz, "xz -c", 1 << 20, false, true, true, 1 << 20},
         SizeCase{"XzBlocksOnThreads", ImageFormat::Xz, "xz -T2 --block-size=65536 -c", 1 << 20,
                  false, true, true, 1 << 20},

@@ -146,7 +146,8 @@ TEST_F(VanishingDisk, WhoseBackingProcessEndsFailsAsGone) {
     CloneWhile(disk.Device(), [&] { backing.Kill(); });
 
     ExpectFailure("disappeared after");
-    EXPECT_LT(m_job.Value(JOBMSG_BAD_SECTORS), 32 * kTransfer / 512);
+    // Its reads failed because it was gone, not because its sectors were bad.
+    EXPECT_EQ(m_job.Value(JOBMSG_BAD_SECTORS), 0u);
 }
 
 TEST_F(VanishingDisk, WhoseEveryReadFailsFailsAsGone) {
@@ -160,6 +161,8 @@ TEST_F(VanishingDisk, WhoseEveryReadFailsFailsAsGone) {
     ExpectFailure("disappeared after");
     // It read no further than it could: a few megabytes of failures at most.
     EXPECT_LT(backing.FailedReads(), 3u * 4096);
+    // None of them counts: they failed after its last good read.
+    EXPECT_EQ(m_job.Value(JOBMSG_BAD_SECTORS), 0u);
 }
 
 TEST_F(VanishingDisk, FileWhoseFileSystemEndsFailsAsGone) {

@@ -5,6 +5,7 @@
 #include "blockdev/DeviceStack.h"
 #include "blockdev/DiskIdentity.h"
 #include "blockdev/MountTable.h"
+#include "blockdev/Partitions.h"
 #include "blockdev/SystemDevices.h"
 
 #include <algorithm>
@@ -46,6 +47,22 @@ QList<MountedVolume> MountsOf(const blockdev::SystemRoots& roots,
     return mounts;
 }
 
+// A partition's number and its disk's node, which its own facts (those of
+// its disk) do not tell apart from its siblings'.
+void NamePartition(const blockdev::SystemRoots& roots,
+                   const std::vector<blockdev::BlockDevice>& devices,
+                   const blockdev::BlockDevice& self, DeviceDetails& details) {
+    const auto disk = std::find_if(devices.begin(), devices.end(),
+                                   [&](const auto& d) { return d.name == self.diskName; });
+    if (!self.isPartition || disk == devices.end())
+        return;
+    details.diskNode = FromNative(disk->node);
+    for (const blockdev::Partition& partition : blockdev::PartitionsOf(disk->device, roots)) {
+        if (partition.device == self.device)
+            details.partitionNumber = partition.number;
+    }
+}
+
 } // namespace
 
 DeviceDetails DetailsOf(const blockdev::SystemRoots& roots, const QString& name) {
@@ -69,6 +86,7 @@ DeviceDetails DetailsOf(const blockdev::SystemRoots& roots, const QString& name)
     // A partition has no sequence of its own: it comes and goes with its disk.
     details.sequence = identity.sequence;
     details.mounts = MountsOf(roots, devices, *self);
+    NamePartition(roots, devices, *self, details);
     return details;
 }
 

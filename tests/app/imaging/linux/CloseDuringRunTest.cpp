@@ -162,7 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                   RunKind::Restore,
                   {kWarning6, kCloseQuestion},
                   [](CloseDuringRun& run) {
-                      EXPECT_EQ(run.form->LogLines().last(), "User aborts the restore process");
+                      // Then, when anything was written, what the disk holds.
+                      const QStringList log = run.form->LogLines();
+                      const qsizetype stopped = log.lastIndexOf("User aborts the restore process");
+                      ASSERT_GE(stopped, 0);
+                      EXPECT_GE(stopped, log.size() - 2);
+                      if (stopped == log.size() - 2) {
+                          EXPECT_TRUE(log.last().endsWith("; the rest is its earlier contents."))
+                              << log.last().toStdString();
+                      }
                   }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

@@ -99,7 +99,35 @@ TEST_F(DriveIdentityWindow, WarningSixShowsTheTargetBelowItsQuestion) {
     ASSERT_EQ(messages.Texts("confirm"),
               QStringList{"Warning 6: All data on destination disk/drive will be overwritten! "
                           "Are you sure?"});
-    EXPECT_EQ(messages.shown.first().details, Identity());
+    EXPECT_EQ(messages.shown.first().details, Q(disk->Device()) + ": " + Identity());
+}
+
+// A partition's own facts are its disk's: Warning 6 says which partition
+// of which disk it is, with the disk's identity, and gives its node; so
+// does the log below its target line, whose display name changes as disks
+// come and go.
+TEST_F(DriveIdentityWindow, APartitionTargetIsNamedWithItsDisk) {
+    disk.reset();
+    disk = std::make_unique<LoopDisk>(m_dir / "parted.img", 16 << 20, "label: dos\n,8M,L\n");
+    Click("btnRestoreDstRefresh");
+    testsupport::WritePatternFile(m_dir / "small.img", 1 << 20);
+    SetImage(Q((m_dir / "small.img").string()));
+    const QString target =
+        apptest::ChooseDrive(*form, Child<QComboBox>("cmbRestoreDstDrives"), disk->Partition(1));
+    messages.answers = {MessageService::Answer::Yes};
+
+    Click("btnRestore");
+
+    const QString named = Q(disk->Partition(1)) + ": partition 1 of the disk " + Q(disk->Device()) +
+                          ", 8,388,608 bytes; the disk: Unknown model, no serial number, loop on " +
+                          Q(disk->BackingFile().string()) +
+                          ", fixed, 16,777,216 bytes; nothing mounted";
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.first().details, named);
+    const QStringList log = form->LogLines();
+    const qsizetype line = log.indexOf("Restore to drive or disk: '" + target + "'");
+    ASSERT_GE(line, 0) << log.join('\n');
+    EXPECT_EQ(log.value(line + 1), named);
 }
 
 } // namespace

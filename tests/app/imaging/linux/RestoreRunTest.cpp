@@ -6,6 +6,7 @@
 #include "LoopDiskWindow.h"
 
 #include "Command.h"
+#include "DiskIdentityText.h"
 #include "DriveChoice.h"
 #include "FaultyFile.h"
 #include "LogText.h"
@@ -80,19 +81,20 @@ TEST_F(RestoreRun, WritesTheImageOntoAWholeDiskAndItsNewPartitions) {
     const QString sha =
         "SHA-256 of the image: " + QString::fromStdString(FileBytes(image)).left(64);
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 12) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(0, 6),
+    ASSERT_EQ(log.size(), 13) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(0, 7),
               (QStringList{"Start restore process ...", kSeparatorLine,
                            "Source image file: '" + image + "'; Total size: 25,165,824 bytes",
-                           "Restore to drive or disk: '" + target + "'", kSeparatorLine,
-                           kSeparatorLine}));
+                           "Restore to drive or disk: '" + target + "'",
+                           TargetIdentityText(QString::fromStdString(disk->Device())),
+                           kSeparatorLine, kSeparatorLine}));
     EXPECT_TRUE(
         QRegularExpression("^Consumed time: 0 day\\(s\\) 0 hour\\(s\\) 0 minute\\(s\\) \\d+ "
                            "second\\(s\\) \\d+ millisecond\\(s\\)\\.$")
-            .match(log[6])
+            .match(log[7])
             .hasMatch())
-        << log[6].toStdString();
-    EXPECT_EQ(log.mid(7), (QStringList{kSeparatorLine, "Restore process completes.", kSeparatorLine,
+        << log[7].toStdString();
+    EXPECT_EQ(log.mid(8), (QStringList{kSeparatorLine, "Restore process completes.", kSeparatorLine,
                                        success, sha}));
     EXPECT_EQ(messages.Texts("window"), QStringList{success + "<BR>" + sha});
     EXPECT_TRUE(messages.Texts("information").isEmpty());
@@ -189,7 +191,7 @@ TEST_F(RestoreRun, DiskHeldByAnotherProgramIsRefusedBeforeTheQuestion) {
 
 TEST_F(RestoreRun, StopClickEndsTheRunAsTheUsers) {
     const QString image = MakeImage("big.img", 64 * kMiB, "label: dos\n,32M,L\n");
-    ChooseTarget(64 * kMiB, "");
+    const QString target = ChooseTarget(64 * kMiB, "");
     SetImage(image);
     auto* stop = Child<QPushButton>("btnRestore");
     QObject::connect(Child<QProgressBar>("Gauge"), &QProgressBar::valueChanged, stop,
@@ -200,9 +202,22 @@ TEST_F(RestoreRun, StopClickEndsTheRunAsTheUsers) {
 
     Click("btnRestore");
 
-    EXPECT_EQ(messages.Texts("information"), QStringList{"User aborts the restore process"});
-    EXPECT_EQ(form->LogLines().last(), "User aborts the restore process");
+    // The disk is neither the image nor what it was: which part is which.
+    const QRegularExpression leftover("^'" + QRegularExpression::escape(target) +
+                                      "' holds the image's first \\d+\\.\\d\\d [KM]B; the rest "
+                                      "is its earlier contents\\.$");
+    const QStringList shown = messages.Texts("information");
+    ASSERT_EQ(shown.size(), 1);
+    const QStringList lines = shown.first().split('\n');
+    ASSERT_EQ(lines.size(), 2) << shown.first().toStdString();
+    EXPECT_EQ(lines[0], "User aborts the restore process");
+    EXPECT_TRUE(leftover.match(lines[1]).hasMatch()) << lines[1].toStdString();
+    EXPECT_EQ(form->LogLines().mid(form->LogLines().size() - 2), lines);
     EXPECT_TRUE(messages.Texts("window").isEmpty());
+    // The bar and its line stay where the copy stopped.
+    EXPECT_LT(Child<QProgressBar>("Gauge")->value(), 100);
+    EXPECT_FALSE(Child<QLabel>("labProgress")->text().startsWith("100%"))
+        << Child<QLabel>("labProgress")->text().toStdString();
     EXPECT_EQ(stop->text(), "&Start Restore");
     EXPECT_TRUE(Child<QWidget>("txtRestoreSrcFile")->isEnabled());
     // The count is what the disk received, not the engine's total of a
@@ -216,7 +231,7 @@ TEST_F(RestoreRun, StopClickEndsTheRunAsTheUsers) {
 // disabled, and clicking it changes nothing.
 TEST_F(RestoreRun, CloneStartButtonCannotStopARestore) {
     const QString image = MakeImage("big.img", 64 * kMiB, "label: dos\n,32M,L\n");
-    ChooseTarget(64 * kMiB, "");
+    const QString target = ChooseTarget(64 * kMiB, "");
     SetImage(image);
     auto* cloneStart = Child<QPushButton>("btnRepair");
     bool clicked = false;
@@ -339,11 +354,13 @@ TEST_F(RestoreRun, ImageWithUnreadableSectorsFails) {
 
     const QString failed = "Fail to restore image data to '" + target + "'!\n" +
                            "2 sector(s) of the image file could not be read: the drive or disk "
-                           "holds filler bytes there, not the image's data.";
+                           "holds filler bytes there, not the image's data.\n'" +
+                           target +
+                           "' holds the image's first 4.00 MB; the rest is its earlier contents.";
     EXPECT_EQ(messages.Texts("information"), QStringList{failed});
     EXPECT_TRUE(messages.Texts("window").isEmpty()) << "filler was called a restored image";
     const QStringList log = form->LogLines();
-    EXPECT_EQ(log.mid(log.size() - 2), failed.split('\n'));
+    EXPECT_EQ(log.mid(log.size() - 3), failed.split('\n'));
     EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().startsWith("4.00 MB restored"))
         << Child<QLabel>("labCurStatInfo")->text().toStdString();
 }

@@ -133,6 +133,7 @@ struct BrokenReadBackCase {
     const char* name;
     std::function<void(const QString& image)> change;
     QString expected; // how the result ends, %1 the image
+    int gauge;        // where the bar stays
     friend void PrintTo(const BrokenReadBackCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -159,18 +160,22 @@ TEST_P(BrokenReadBack, FailsTheCloneWithWhereOrWhy) {
     EXPECT_EQ(form->LogLines().last(), boxes[0].mid(boxes[0].indexOf('\n') + 1));
     EXPECT_TRUE(ShaLines().isEmpty());
     EXPECT_FALSE(QFile::exists(image + ".sha256"));
+    // The panel does not claim the bytes verified: the bar stays where the
+    // check found the copy wrong.
+    EXPECT_EQ(Child<QLabel>("labCurStatInfo")->text(), boxes[0].mid(boxes[0].indexOf('\n') + 1));
+    EXPECT_EQ(Child<QProgressBar>("Gauge")->value(), c.gauge);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenReadBack,
     ::testing::Values(
         BrokenReadBackCase{"ChangedByte", [](const QString& image) { FlipByte(image, 3000001); },
-                           "differ, first at offset 3000001."},
-        BrokenReadBackCase{"CutShort",
-                           [](const QString& image) { QFile::resize(image, 4 * kMiB + 5); },
-                           "'%1' ends at offset 4194309, before the 6291456 bytes copied to it."},
+                           "differ, first at offset 3000001.", 47},
+        BrokenReadBackCase{
+            "CutShort", [](const QString& image) { QFile::resize(image, 4 * kMiB + 5); },
+            "'%1' ends at offset 4194309, before the 6291456 bytes copied to it.", 66},
         BrokenReadBackCase{"Gone", [](const QString& image) { QFile::remove(image); },
-                           "Cannot open '%1': No such file or directory."}),
+                           "Cannot open '%1': No such file or directory.", 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(VerifyRun, StopDuringTheCheckEndsTheRunAsTheUsers) {
@@ -345,9 +350,15 @@ TEST_P(RestoreChecksum, TheImageMustMatchItsChecksumFile) {
 
     Restore(image);
 
-    const QString last = form->LogLines().last();
+    const QStringList log = form->LogLines();
+    const QString last = log.last();
     if (c.matches) {
-        EXPECT_EQ(last, kShaLine + digest);
+        // The log says which checksum file the restored bytes matched.
+        EXPECT_EQ(
+            log.mid(log.size() - 2),
+            (QStringList{kShaLine + digest,
+                         "The bytes restored match the SHA-256 that the checksum file '" +
+                             Dir(QString("images/") + c.file) + "' gives for '" + image + "'."}));
     } else {
         EXPECT_TRUE(last.startsWith("The image '" + image + "' does not match its checksum file '" +
                                     Dir(QString("images/") + c.file) + "'"))

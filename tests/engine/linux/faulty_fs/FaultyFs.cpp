@@ -9,10 +9,12 @@
 // FAULTY_DIE_AFTER_US microseconds later. The file read_counts holds one
 // byte per 512-byte sector of disk.img: how often the sector was read
 // well (at most 255). The folder locked is listed but cannot be opened
-// (EACCES), as a folder that even root may not read.
+// (EACCES), as a folder that even root may not read. With FAULTY_CONTENT,
+// disk.img holds that file's bytes (as far as FAULTY_SIZE) instead of the
+// test pattern, so that a given image can lie on failing storage.
 //
 //   FAULTY_SIZE=<bytes> FAULTY_BAD=<begin>-<end>,... FAULTY_DELAY_US=<us>
-//   FAULTY_DIE_AFTER_US=<us> faulty_fs <mountpoint> -f
+//   FAULTY_DIE_AFTER_US=<us> [FAULTY_CONTENT=<file>] faulty_fs <mountpoint> -f
 #define FUSE_USE_VERSION 35
 
 #include "TempDir.h"
@@ -25,11 +27,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fuse3/fuse.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,6 +57,7 @@ volatile sig_atomic_t everyReadFails = 0;
 std::chrono::microseconds dieAfter{0};
 std::atomic<int64_t> deathAt{INT64_MAX}; // steady-clock microseconds
 std::vector<std::atomic<uint8_t>>* readCounts = nullptr;
+int contentFd = -1; // the file whose bytes disk.img holds; -1: the test pattern
 
 int64_t NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -80,6 +85,20 @@ void ReadConfig() {
     const char* die = std::getenv("FAULTY_DIE_AFTER_US");
     dieAfter = std::chrono::microseconds(die ? std::strtoull(die, nullptr, 10) : 0);
     readCounts = new std::vector<std::atomic<uint8_t>>(SectorCount());
+    if (const char* content = std::getenv("FAULTY_CONTENT"); content && *content)
+        contentFd = ::open(content, O_RDONLY | O_CLOEXEC);
+}
+
+// The bytes of disk.img in [begin, end).
+void FillContent(char* buffer, uint64_t begin, uint64_t end) {
+    if (contentFd >= 0) {
+        const ssize_t got = ::pread(contentFd, buffer, end - begin, static_cast<off_t>(begin));
+        const size_t read = got > 0 ? static_cast<size_t>(got) : 0;
+        std::memset(buffer + read, 0, (end - begin) - read);
+        return;
+    }
+    for (uint64_t i = begin; i < end; ++i)
+        buffer[i - begin] = static_cast<char>(testsupport::PatternByte(i));
 }
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info*) {
@@ -178,8 +197,7 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
         if (s.begin > begin && s.begin < end)
             end = s.begin;
     }
-    for (uint64_t i = begin; i < end; ++i)
-        buffer[i - begin] = static_cast<char>(testsupport::PatternByte(i));
+    FillContent(buffer, begin, end);
     CountGoodRead(begin, end);
     return static_cast<int>(end - begin);
 }

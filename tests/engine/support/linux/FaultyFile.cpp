@@ -32,6 +32,18 @@ FaultyFile::FaultyFile(const fs::path& mountPoint, uint64_t size,
                        std::chrono::microseconds failingReadDelay,
                        std::chrono::microseconds dieAfter)
     : m_mountPoint(mountPoint) {
+    Mount(size, unreadable, failingReadDelay, dieAfter, {});
+}
+
+FaultyFile::FaultyFile(const fs::path& mountPoint, const fs::path& content,
+                       const std::vector<Stretch>& unreadable)
+    : m_mountPoint(mountPoint) {
+    Mount(fs::file_size(content), unreadable, {}, {}, fs::absolute(content));
+}
+
+void FaultyFile::Mount(uint64_t size, const std::vector<Stretch>& unreadable,
+                       std::chrono::microseconds failingReadDelay,
+                       std::chrono::microseconds dieAfter, const fs::path& content) {
     fs::create_directories(m_mountPoint);
     std::string bad;
     for (const auto& [begin, end] : unreadable)
@@ -42,6 +54,7 @@ FaultyFile::FaultyFile(const fs::path& mountPoint, uint64_t size,
         ::setenv("FAULTY_BAD", bad.c_str(), 1);
         ::setenv("FAULTY_DELAY_US", std::to_string(failingReadDelay.count()).c_str(), 1);
         ::setenv("FAULTY_DIE_AFTER_US", std::to_string(dieAfter.count()).c_str(), 1);
+        ::setenv("FAULTY_CONTENT", content.c_str(), 1);
         ::execl(FAULTY_FS_PROGRAM, FAULTY_FS_PROGRAM, m_mountPoint.c_str(), "-f", nullptr);
         ::_exit(127);
     }

@@ -22,6 +22,9 @@ class FaultyFile {
                const std::vector<Stretch>& unreadable,
                std::chrono::microseconds failingReadDelay = std::chrono::microseconds(0),
                std::chrono::microseconds dieAfter = std::chrono::microseconds(0));
+    // The file holds `content`'s bytes instead of the test pattern.
+    FaultyFile(const std::filesystem::path& mountPoint, const std::filesystem::path& content,
+               const std::vector<Stretch>& unreadable);
     ~FaultyFile();
     FaultyFile(const FaultyFile&) = delete;
     FaultyFile& operator=(const FaultyFile&) = delete;
@@ -48,6 +51,10 @@ class FaultyFile {
     std::vector<uint8_t> ReadCounts() const;
 
   private:
+    void Mount(uint64_t size, const std::vector<Stretch>& unreadable,
+               std::chrono::microseconds failingReadDelay, std::chrono::microseconds dieAfter,
+               const std::filesystem::path& content);
+
     std::filesystem::path m_mountPoint;
     pid_t m_pid = -1;
     bool m_stalled = false;
