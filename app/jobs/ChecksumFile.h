@@ -30,3 +30,6 @@ std::optional<ImageChecksum> FindImageChecksum(const QString& image);
 // For a compressed image `sha256` is that of its decompressed bytes, and
 // the digest of the file as stored is taken too: either may be given.
 QString ChecksumMismatch(const QString& image, const QString& sha256);
+// The same against a checksum file already found.
+QString ChecksumMismatch(const QString& image, const ImageChecksum& checksum,
+                         const QString& sha256);
