@@ -9,6 +9,7 @@
 #include "JobChecks.h"
 #include "JobTexts.h"
 #include "RestoreChecks.h"
+#include "RightsText.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
@@ -91,9 +92,7 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     EnumDrivesAndDisks(list);
     const auto target = ChooseDrive(list, targetText);
     if (!target)
-        return result.Fail(QStringLiteral("'%1' is no drive or disk that Tolvane lists; "
-                                          "'tolvane-cli list' shows them.")
-                               .arg(targetText));
+        return result.Fail(NotChosenText(targetText));
     result.Set("destination", target->displayName);
     result.Set("destinationDevice", target->device);
     const RestoreTargetRefusal refusal =
@@ -102,6 +101,8 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
         console.Error(refusal.text);
         return result.End(ExitStatus::Refused);
     }
+    if (refusal.reason == RestoreTargetRefusal::Reason::NeedsRights)
+        return result.Fail(WithSudoLine(refusal.text));
     if (refusal.reason != RestoreTargetRefusal::Reason::None)
         return result.Fail(refusal.text);
     if (!console.Ask(RestoreOverwriteQuestion(), DiskIdentityTextOf(target->device))) {
