@@ -28,6 +28,9 @@ inline constexpr char kDownloadProgress[] =
 inline constexpr char kAbort[] = "&Abort";
 inline constexpr char kAskAbortDownload[] = "Would you like to abort the download process?";
 inline constexpr char kDownloadFailed[] = "Error: Download failed!";
+// The log's lines for a download that did not end with the installer.
+inline constexpr char kDownloadFailedLog[] = "The installer download failed: %1.";
+inline constexpr char kDownloadCancelled[] = "The download was cancelled.";
 inline constexpr char kAskInstall[] =
     "Download completed successfully. Would you like to install the latest version now?";
 inline constexpr char kCannotLaunch[] = "Error: Cannot launch the installer!";
