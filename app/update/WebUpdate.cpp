@@ -141,6 +141,12 @@ bool TWebUpdate::IsNewVersionAvailable(const TIniFile& ini, QString& newVerStr) 
     newVerStr = ini.ReadString(QStringLiteral("update"), QStringLiteral("newversion"));
     if (newVerStr.isEmpty())
         return false;
+    // Text after the number would be offered as part of it, and a long one
+    // runs off the window's edge.
+    if (!IsPlainVersionText(newVerStr)) {
+        Log(QObject::tr(kVersionRefused).arg(Shortened(newVerStr)));
+        return false;
+    }
     const uint64_t current = GetFileVersion(FProgramFile);
     const uint64_t announced = ParseVersion(newVerStr);
     return current != 0 && announced != 0 && announced > current;
