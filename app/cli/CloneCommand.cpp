@@ -4,6 +4,7 @@
 
 #include "CloneChecks.h"
 #include "CommandResult.h"
+#include "DeviceAccessRefusal.h"
 #include "DriveChoice.h"
 #include "JobChecks.h"
 #include "JobTexts.h"
@@ -11,6 +12,7 @@
 #include "OutputQuestions.h"
 #include "RescueFiguresText.h"
 #include "RescuePlan.h"
+#include "RightsText.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
@@ -20,12 +22,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString NotListed(const QString& text) {
-    return QStringLiteral("'%1' is no drive or disk that Tolvane lists; 'tolvane-cli list' "
-                          "shows them.")
-        .arg(text);
-}
 
 // The window's result texts, markup turned into plain lines.
 QString PlainText(const QString& text) {
@@ -99,9 +95,13 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
     EnumDrivesAndDisks(list);
     const auto source = ChooseDrive(list, sourceText);
     if (!source)
-        return result.Fail(NotListed(sourceText));
+        return result.Fail(NotChosenText(sourceText));
     result.Set("source", source->displayName);
     result.Set("sourceDevice", source->device);
+    if (const DeviceAccessRefusal refusal =
+            SourceAccessRefusal(source->displayName, source->device);
+        !refusal.IsNone())
+        return result.Fail(refusal.needsRights ? WithSudoLine(refusal.text) : refusal.text);
 
     // Refusals come before any question: nothing is asked that cannot go on.
     if (const QString refusal = OutputRefusal(output); !refusal.isEmpty())

@@ -173,6 +173,9 @@ Commands:
             length of A, and print the SHA-256 of A.
 
 SOURCE and TARGET are a display name as 'list' shows it, or a device node.
+Drives and disks need administrator rights: run tolvane-cli with sudo. Without
+them, 'list' shows the volumes only and says so, and clone and restore refuse
+a drive or disk they cannot open before any question.
 
 Options:
   --verify          After the job, read the destination back from its medium,
@@ -182,7 +185,11 @@ Options:
                     the image; a restore then checks the bytes it wrote
                     against the image's checksum file (IMAGE.sha256,
                     IMAGE.sha256sum, or a SHA256SUMS in its folder that names
-                    it) when there is one.
+                    it) when there is one. The image is read once, as it is
+                    written, so a mismatch is found after the target was
+                    written. The result says whether a checksum file was
+                    found and matched (checksumFile with --json: matched,
+                    mismatch, noneFound or notChecked).
   --yes, -y         Answer every question Yes. Without it, questions are asked
                     on the terminal; with no terminal on standard input they are
                     answered No.
@@ -211,7 +218,8 @@ a second one ends the program at once.
 Exit status:
   0  success
   1  failure: the job failed (also when some bytes were written), a check found
-     a difference, or an input was refused
+     a difference, or an input was refused (also a drive or disk that cannot
+     be opened without administrator rights)
   2  bad usage: the command line was wrong; nothing was done
   3  refused: a question was answered No, or the restore target holds the
      running system or is read-only; nothing was written

@@ -29,6 +29,10 @@ void Console::Error(const QString& text) {
     Write(stderr, text + u'\n');
 }
 
+void Console::Note(const QString& text) const {
+    Write(stderr, text + u'\n');
+}
+
 bool Console::Ask(const QString& question, const QString& details) const {
     // What a Yes would destroy stands on its own line just above the
     // question, so that the question and its answer stay one line.

@@ -17,6 +17,8 @@ class Console {
     // An error, always on standard error; kept for the result object.
     void Error(const QString& text);
     const QStringList& Errors() const { return m_errors; }
+    // A notice on standard error that is no error: the command goes on.
+    void Note(const QString& text) const;
     // A Yes/No question: --yes answers Yes; otherwise the terminal on
     // standard input is asked, and without one the answer is No. `details`
     // (what a Yes destroys) are shown on the line above the question.

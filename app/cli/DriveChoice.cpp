@@ -1,5 +1,9 @@
 #include "DriveChoice.h"
 
+#include "DriveTexts.h"
+#include "RightsText.h"
+#include "host/HostQueries.h"
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -29,4 +33,16 @@ std::optional<DriveChoice> ChooseDrive(const TDriveList& list, const QString& te
             return DriveChoice{list.DisplayNames[i], list.InternalNames[i]};
     }
     return std::nullopt;
+}
+
+QString NotChosenText(const QString& text) {
+    const bool namesDevice = BlockDeviceNumber(text) != 0 ||
+                             text.startsWith(QLatin1String(kHardDiskPrefix), Qt::CaseInsensitive);
+    if (namesDevice && !host::HasAdministratorRights())
+        return QStringLiteral("'%1' cannot be opened: drives and disks need administrator rights.")
+                   .arg(text) +
+               u'\n' + RightsNotice();
+    return QStringLiteral("'%1' is no drive or disk that Tolvane lists; 'tolvane-cli list' shows "
+                          "them.")
+        .arg(text);
 }

@@ -14,3 +14,8 @@ struct DriveChoice {
 };
 
 std::optional<DriveChoice> ChooseDrive(const TDriveList& list, const QString& text);
+
+// Why `text` chose nothing. Without administrator rights a disk is not
+// listed at all, so a device node or a disk's name is refused for want of
+// them, not as unknown.
+QString NotChosenText(const QString& text);

@@ -111,10 +111,6 @@ void ReportCheck(Console& console, CommandResult& result, const JobReport& repor
         result.Set("verify", QJsonObject{{"status", "skipped"}, {"reason", report.verifySkipped}});
     } else if (report.verify) {
         Report(console, result, *report.verify, source, destination, destination);
-        if (!report.checksumMatch.isEmpty()) {
-            console.Say(report.checksumMatch);
-            result.Set("checksumMatch", report.checksumMatch);
-        }
     }
 }
 

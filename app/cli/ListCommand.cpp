@@ -4,8 +4,10 @@
 #include "CommandResult.h"
 #include "DiskIdentityText.h"
 #include "DriveTexts.h"
+#include "RightsText.h"
 #include "SpecUtils.h"
 #include "host/DeviceDetails.h"
+#include "host/HostQueries.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,6 +71,15 @@ void SayEntry(const Console& console, const QJsonObject& entry) {
 } // namespace
 
 ExitStatus RunList(Console& console) {
+    CommandResult result(console, QStringLiteral("list"));
+    // Without the rights the list holds volumes only, and no disk at all:
+    // said first, so that no one takes it for all there is.
+    const bool rights = host::HasAdministratorRights();
+    result.Set("administratorRights", rights);
+    if (!rights) {
+        console.Note(RightsNotice());
+        result.Set("notice", RightsNotice());
+    }
     TDriveList list;
     EnumDrivesAndDisks(list);
     QJsonArray entries;
@@ -79,7 +90,6 @@ ExitStatus RunList(Console& console) {
             console.Say({});
         SayEntry(console, entry);
     }
-    CommandResult result(console, QStringLiteral("list"));
     result.Set("devices", entries);
     return result.End(ExitStatus::Success);
 }

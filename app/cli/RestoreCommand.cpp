@@ -10,6 +10,7 @@
 #include "JobTexts.h"
 #include "RestoreChecks.h"
 #include "RestoreLeftover.h"
+#include "RightsText.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
@@ -49,6 +50,39 @@ ExitStatus ReportRestore(Console& console, const JobReport& report, const QStrin
     return status;
 }
 
+// Whether the image was held against a checksum file and what that found,
+// in the result object always and on standard output once the restore
+// succeeded: only a verified restore whose target read back equal holds it.
+void ReportChecksumFile(Console& console, CommandResult& result, const JobReport& report,
+                        const QString& image, bool verifyAsked) {
+    using Check = JobReport::ChecksumCheck;
+    QJsonObject checksum;
+    QString line;
+    switch (report.checksumCheck) {
+    case Check::Matched:
+        checksum = {{"status", "matched"}, {"path", report.checksumFile}};
+        line = QStringLiteral("Checksum file: '%1' matches the image.").arg(report.checksumFile);
+        break;
+    case Check::Mismatch:
+        checksum = {{"status", "mismatch"}, {"path", report.checksumFile}};
+        line = QStringLiteral("Checksum file: '%1' does not match the image.")
+                   .arg(report.checksumFile);
+        break;
+    case Check::NoneFound:
+        checksum = {{"status", "noneFound"}};
+        line = QStringLiteral("Checksum file: none found for '%1'.").arg(image);
+        break;
+    case Check::NotRun:
+        checksum = {{"status", "notChecked"}};
+        line = verifyAsked ? QStringLiteral("Checksum file: not checked.")
+                           : QStringLiteral("Checksum file: not checked (--verify checks it).");
+        break;
+    }
+    result.Set("checksumFile", checksum);
+    if (JobStatus(report.outcome) == ExitStatus::Success)
+        console.Say(line);
+}
+
 } // namespace
 
 ExitStatus RunRestore(Console& console, const CliRequest& request) {
@@ -62,9 +96,7 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     EnumDrivesAndDisks(list);
     const auto target = ChooseDrive(list, targetText);
     if (!target)
-        return result.Fail(QStringLiteral("'%1' is no drive or disk that Tolvane lists; "
-                                          "'tolvane-cli list' shows them.")
-                               .arg(targetText));
+        return result.Fail(NotChosenText(targetText));
     result.Set("destination", target->displayName);
     result.Set("destinationDevice", target->device);
     const RestoreTargetRefusal refusal =
@@ -73,6 +105,8 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
         console.Error(refusal.text);
         return result.End(ExitStatus::Refused);
     }
+    if (refusal.reason == RestoreTargetRefusal::Reason::NeedsRights)
+        return result.Fail(WithSudoLine(refusal.text));
     if (refusal.reason != RestoreTargetRefusal::Reason::None)
         return result.Fail(refusal.text);
     if (!console.Ask(RestoreOverwriteQuestion(), TargetIdentityText(target->device))) {
@@ -93,9 +127,12 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
     const JobReport report = RunEngineJob(console, QStringLiteral("restore"), job, progressTotal);
     RecordJob(result, report);
     const ExitStatus status = ReportRestore(console, report, image, target->displayName);
-    if (status != ExitStatus::Success)
+    if (status != ExitStatus::Success) {
+        ReportChecksumFile(console, result, report, image, request.verify);
         return result.End(status);
+    }
     ReportCheck(console, result, report, image, target->device);
+    ReportChecksumFile(console, result, report, image, request.verify);
     if (!report.checksumMismatch.isEmpty()) {
         result.Set("verify", QJsonObject{{"status", "checksumMismatch"}});
         return result.Fail(report.checksumMismatch);

@@ -30,6 +30,12 @@ class MessageService {
     virtual Answer ConfirmInformation(QWidget* parent, const QString& text) = 0;
     // OK only, with the error icon.
     virtual void Error(QWidget* parent, const QString& text) = 0;
+    // The same, with `details` (the cause, for whoever looks into it) out of
+    // the way of the text: in the box's details on screen. Services that
+    // show no box of their own put them below the text.
+    virtual void ErrorWithDetails(QWidget* parent, const QString& text, const QString& details) {
+        Error(parent, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+    }
     // Yes, No, Cancel, No to All and Yes to All.
     virtual Answer ConfirmBatch(QWidget* parent, const QString& text) = 0;
     // The five answers of ConfirmBatch, for a question whose Yes destroys

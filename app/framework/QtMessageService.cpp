@@ -6,14 +6,15 @@
 
 namespace {
 
-QMessageBox::StandardButton
-Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-     QMessageBox::StandardButtons buttons,
-     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                 const QString& details = {}) {
     QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
     box.setTextFormat(Qt::PlainText); // engine texts are plain, paths may hold '<'
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    box.setDetailedText(details); // plain text; none shows no Details button
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -66,6 +67,11 @@ MessageService::Answer QtMessageService::ConfirmInformation(QWidget* parent, con
 
 void QtMessageService::Error(QWidget* parent, const QString& text) {
     Show(parent, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+void QtMessageService::ErrorWithDetails(QWidget* parent, const QString& text,
+                                        const QString& details) {
+    Show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::NoButton, details);
 }
 
 namespace {

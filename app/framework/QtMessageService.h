@@ -10,6 +10,7 @@ class QtMessageService : public MessageService {
     Answer ConfirmOverwrite(QWidget* parent, const QString& text, const QString& details) override;
     Answer ConfirmInformation(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
+    void ErrorWithDetails(QWidget* parent, const QString& text, const QString& details) override;
     Answer ConfirmBatch(QWidget* parent, const QString& text) override;
     Answer ConfirmBatchOverwrite(QWidget* parent, const QString& text) override;
     void ShowModal(QDialog* dialog) override;

@@ -251,5 +251,6 @@ void TMainForm::AddSettingInfo(QStringList& lines) {
 
 void TMainForm::RunAutoUpdate() {
     TCheckUpdateForm form(this, Messages());
+    form.SetLog([this](const QString& line) { AppendLog(line); });
     Messages().ShowModal(&form);
 }

@@ -34,6 +34,24 @@ void ReadBack(const JobRequest& request, const QString& copiedDigest, JobObserve
     observer.CheckEnded();
 }
 
+// The target holds the image's bytes as they were read: the image the user
+// kept a checksum of is judged by them.
+void HoldAgainstChecksumFile(const QString& image, JobReport& report) {
+    const auto checksum = FindImageChecksum(image);
+    if (!checksum) {
+        report.checksumCheck = JobReport::ChecksumCheck::NoneFound;
+        return;
+    }
+    report.checksumFile = checksum->file;
+    report.checksumMismatch = ChecksumMismatch(image, *checksum, report.verify->sha256);
+    report.checksumCheck = report.checksumMismatch.isEmpty() ? JobReport::ChecksumCheck::Matched
+                                                             : JobReport::ChecksumCheck::Mismatch;
+    if (report.checksumCheck == JobReport::ChecksumCheck::Mismatch)
+        report.verdict = JobReport::Verdict::Failed;
+    else
+        report.checksumMatch = QString(kImageChecksumMatched).arg(checksum->file, image);
+}
+
 // A failing checksum file costs the image nothing: it is only reported.
 void WriteImageChecksum(const QString& image, JobReport& report) {
     report.checksumFailure = WriteChecksumFile(image, report.ImageFileSha256());
@@ -60,17 +78,8 @@ void CheckAfterJob(const JobRequest& request, const QString& copiedDigest, JobOb
         report.verdict = JobReport::Verdict::Failed;
         return;
     }
-    if (request.IsRestore()) {
-        // The target holds the image's bytes as they were read: the image
-        // the user kept a checksum of is judged by them.
-        QString matchedBy;
-        report.checksumMismatch =
-            ChecksumMismatch(request.source, report.verify->sha256, &matchedBy);
-        if (!report.checksumMismatch.isEmpty())
-            report.verdict = JobReport::Verdict::Failed;
-        else if (!matchedBy.isEmpty())
-            report.checksumMatch = QString(kImageChecksumMatched).arg(matchedBy, request.source);
-        return;
-    }
-    WriteImageChecksum(request.destination, report);
+    if (request.IsRestore())
+        HoldAgainstChecksumFile(request.source, report);
+    else
+        WriteImageChecksum(request.destination, report);
 }

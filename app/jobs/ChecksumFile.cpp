@@ -141,27 +141,25 @@ std::optional<ImageChecksum> FindImageChecksum(const QString& image) {
     return std::nullopt;
 }
 
-QString ChecksumMismatch(const QString& image, const QString& sha256, QString* matchedBy) {
+QString ChecksumMismatch(const QString& image, const QString& sha256) {
     const auto checksum = FindImageChecksum(image);
-    if (!checksum)
+    return checksum ? ChecksumMismatch(image, *checksum, sha256) : QString();
+}
+
+QString ChecksumMismatch(const QString& image, const ImageChecksum& checksum,
+                         const QString& sha256) {
+    if (checksum.sha256 == sha256.toLower())
         return {};
-    const auto matched = [&] {
-        if (matchedBy)
-            *matchedBy = checksum->file;
-        return QString();
-    };
-    if (checksum->sha256 == sha256.toLower())
-        return matched();
     if (vorlik::codec::FormatOfName(image.toStdU16String()) == vorlik::codec::ImageFormat::Raw)
-        return QString(kImageChecksumMismatch).arg(image, checksum->file, sha256, checksum->sha256);
+        return QString(kImageChecksumMismatch).arg(image, checksum.file, sha256, checksum.sha256);
     // A compressed image's checksum file may give the digest of the file as
     // stored (what `sha256sum -c` checks) instead of its decompressed bytes'.
     QString problem;
     const QString stored = StoredBytesSha256(image, problem);
     if (!problem.isEmpty())
         return problem;
-    if (stored == checksum->sha256)
-        return matched();
+    if (stored == checksum.sha256)
+        return {};
     return QString(kCompressedChecksumMismatch)
-        .arg(image, checksum->file, stored, sha256, checksum->sha256);
+        .arg(image, checksum.file, stored, sha256, checksum.sha256);
 }

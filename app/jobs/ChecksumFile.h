@@ -29,5 +29,7 @@ std::optional<ImageChecksum> FindImageChecksum(const QString& image);
 // than `sha256`, the digest of its bytes; empty when it has none or the same.
 // For a compressed image `sha256` is that of its decompressed bytes, and
 // the digest of the file as stored is taken too: either may be given.
-// `matchedBy`, when given, gets the checksum file that gave the same digest.
-QString ChecksumMismatch(const QString& image, const QString& sha256, QString* matchedBy = nullptr);
+QString ChecksumMismatch(const QString& image, const QString& sha256);
+// The same against a checksum file already found.
+QString ChecksumMismatch(const QString& image, const ImageChecksum& checksum,
+                         const QString& sha256);

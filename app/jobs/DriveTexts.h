@@ -12,6 +12,12 @@ inline constexpr const char* kNetworkDriveText = "Network Drive";
 inline constexpr const char* kCdRomDriveText = "CDROM Drive";
 inline constexpr const char* kRamDriveText = "RAM Drive";
 
+// Said at start-up without the rights to open drives and disks, and with a
+// drive or disk that cannot be opened for want of them.
+inline constexpr char kNoAdministratorRights[] =
+    "Tolvane is running without administrator rights: drives and disks cannot be listed or "
+    "opened. Start Tolvane as administrator to clone or restore them.";
+
 // What tells a drive or disk apart: its identity line.
 inline constexpr char kIdentityUnknownModel[] = "Unknown model";
 inline constexpr char kIdentitySerial[] = "serial %1";

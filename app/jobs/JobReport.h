@@ -18,12 +18,18 @@ struct JobReport {
     JobOutcome outcome;
     // The check after writing, when it read the destination back.
     std::optional<VerifyResult> verify;
-    QString verifySkipped;    // why the check asked for did not run
-    QString compressedImage;  // the checked job's image, when it is compressed
+    QString verifySkipped;   // why the check asked for did not run
+    QString compressedImage; // the checked job's image, when it is compressed
+    // A verified restore's image held against its checksum file: run only
+    // once the target read back equal.
+    enum class ChecksumCheck { NotRun, Matched, Mismatch, NoneFound };
+    ChecksumCheck checksumCheck = ChecksumCheck::NotRun;
     QString checksumMismatch; // a restored image disagrees with its checksum file
-    QString checksumMatch;    // or agrees with it: which file, for the log
-    QString checksumFile;     // written beside a verified clone's image
-    QString checksumFailure;  // why it could not be written; the image is sound
+    QString checksumMatch;    // a restore's image agrees with it: which file, for the log
+    // Written beside a verified clone's image; the one a restore's image was
+    // held against.
+    QString checksumFile;
+    QString checksumFailure; // why a clone's could not be written; the image is sound
     // Where the rescue stood when the engine last told, when it rescued.
     std::optional<RescueStatus> rescue;
 

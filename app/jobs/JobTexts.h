@@ -11,6 +11,9 @@ inline constexpr char kOutputOnSource[] =
 inline constexpr char kOutputIsDevice[] =
     "'%1' is a drive or disk, not an image file. Use Restore to write an image onto a drive or "
     "disk.";
+inline constexpr char kSourceNeedsRights[] =
+    "'%1' cannot be opened for reading: %2 needs administrator rights.";
+inline constexpr char kSourceNotReadable[] = "'%1' cannot be opened for reading: %2: %3.";
 inline constexpr char kImageSpace[] = "The image file '%1' holds %2 and uses %3 on disk.";
 // A compressed image's sizes, where its file records the decompressed one.
 inline constexpr char kCompressedSize[] =
@@ -34,6 +37,10 @@ inline constexpr char kTargetHoldsSystem[] =
 inline constexpr char kTargetReadOnly[] =
     "'%1' is read-only: %2 refuses to be written (write-protected or set read-only). Remove the "
     "write protection before restoring onto it.";
+inline constexpr char kTargetNeedsRights[] =
+    "'%1' cannot be opened for writing: %2 needs administrator rights. Nothing was written.";
+inline constexpr char kTargetNotWritable[] =
+    "'%1' cannot be opened for writing: %2: %3. Nothing was written.";
 inline constexpr char kTargetMounted[] =
     "'%1' is in use: %2 is mounted on %3. Unmount it before restoring onto it.";
 inline constexpr char kTargetHeld[] =

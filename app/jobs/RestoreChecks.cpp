@@ -1,6 +1,7 @@
 #include "RestoreChecks.h"
 
 #include "DecodeProbe.h"
+#include "DeviceAccessRefusal.h"
 #include "ImageContent.h"
 #include "JobTexts.h"
 #include "SizeText.h"
@@ -121,6 +122,9 @@ RestoreTargetRefusal FirstRestoreTargetRefusal(const QString& targetName, const 
     using Reason = RestoreTargetRefusal::Reason;
     if (QString text = RestoreTargetProtected(targetName, device); !text.isEmpty())
         return {Reason::Protected, text};
+    if (const DeviceAccessRefusal access = TargetAccessRefusal(targetName, device);
+        !access.IsNone())
+        return {access.needsRights ? Reason::NeedsRights : Reason::NoAccess, access.text};
     if (QString text = RestoreTargetInUse(targetName, device); !text.isEmpty())
         return {Reason::InUse, text};
     if (QString text = ImageDataRefusal(imageFile); !text.isEmpty())

@@ -41,11 +41,12 @@ QString RestoreSizeRefusal(const QString& targetName, const QString& device,
 
 // The first reason the chosen target must not take the image, in the one
 // order every front end keeps, after the inputs and before Warning 6: it is
-// protected, then in use, then the image's data is not restorable, then the
+// protected, then it cannot be opened for writing (for want of rights, or
+// else), then in use, then the image's data is not restorable, then the
 // target is too small. The window shows each as an error; the command line
 // reports a protected target as refused.
 struct RestoreTargetRefusal {
-    enum class Reason { None, Protected, InUse, ImageData, TooSmall };
+    enum class Reason { None, Protected, NeedsRights, NoAccess, InUse, ImageData, TooSmall };
     Reason reason = Reason::None;
     QString text;
 };

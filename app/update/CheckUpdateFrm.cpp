@@ -55,6 +55,10 @@ TCheckUpdateForm::TCheckUpdateForm(QWidget* owner, MessageService& messages, con
 
 TCheckUpdateForm::~TCheckUpdateForm() = default;
 
+void TCheckUpdateForm::SetLog(std::function<void(const QString&)> log) {
+    FWebUpdate->SetLog(std::move(log));
+}
+
 void TCheckUpdateForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!FStarted) {

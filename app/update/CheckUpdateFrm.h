@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QUrl>
 
+#include <functional>
+
 class MessageService;
 class QLabel;
 class QPushButton;
@@ -24,6 +26,8 @@ class TCheckUpdateForm : public QDialog {
     ~TCheckUpdateForm() override;
 
     TWebUpdate* WebUpdate() const { return FWebUpdate; }
+    // Where the check's lines for the process log go.
+    void SetLog(std::function<void(const QString&)> log);
 
   public slots:
     void done(int result) override;

@@ -37,6 +37,11 @@ class TDownloadForm : public QDialog {
     // Shows the byte count; false once the user has chosen to abort.
     bool UpdateProgress(qint64 progress);
     bool IsSuccess() const { return FIsSuccess; }
+    // The user answered Yes to the abort question, or the program is
+    // ending: no failure to report.
+    bool IsCancelled() const { return FAbort; }
+    // Why the transfer failed, in words for the log.
+    QString FailureReason() const { return FTransfer.FailureReason(); }
 
   public slots:
     void btnAbortClick();

@@ -28,6 +28,13 @@ inline constexpr char kDownloadProgress[] =
 inline constexpr char kAbort[] = "&Abort";
 inline constexpr char kAskAbortDownload[] = "Would you like to abort the download process?";
 inline constexpr char kDownloadFailed[] = "Error: Download failed!";
+// The log's lines for a download that did not end with the installer.
+inline constexpr char kDownloadFailedLog[] = "The installer download failed: %1.";
+inline constexpr char kDownloadCancelled[] = "The download was cancelled.";
+// The log's line for update information whose version is no plain number.
+inline constexpr char kVersionRefused[] =
+    "The update information announces the version \"%1\", which is no plain version number: "
+    "no upgrade is offered.";
 inline constexpr char kAskInstall[] =
     "Download completed successfully. Would you like to install the latest version now?";
 inline constexpr char kCannotLaunch[] = "Error: Cannot launch the installer!";

@@ -4,7 +4,9 @@
 #include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -46,7 +48,7 @@ bool IsChunked(const QNetworkReply& reply) {
 TUrlDownload::TUrlDownload(QObject* parent) : QObject(parent) {
     FManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     FSilence.setSingleShot(true);
-    connect(&FSilence, &QTimer::timeout, this, &TUrlDownload::Abort);
+    connect(&FSilence, &QTimer::timeout, this, &TUrlDownload::TimedOut);
 }
 
 bool TUrlDownload::IsSecureUrl(const QUrl& url) {
@@ -60,8 +62,14 @@ bool TUrlDownload::IsRunning() const {
 }
 
 bool TUrlDownload::Run(const QUrl& url, QIODevice& sink, const Limits& limits) {
-    if (!IsSecureUrl(url) || FReply)
+    if (FReply)
         return false;
+    FFailure.clear();
+    FSslProblem.clear();
+    if (!IsSecureUrl(url)) {
+        FFailure = QStringLiteral("'%1' is no https address").arg(url.toString());
+        return false;
+    }
     FFailed = false;
     FPaused = false;
     FCut = false;
@@ -74,10 +82,14 @@ bool TUrlDownload::Run(const QUrl& url, QIODevice& sink, const Limits& limits) {
     QEventLoop loop;
     connect(reply.get(), &QNetworkReply::readyRead, this, &TUrlDownload::OnReadyRead);
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(reply.get(), &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        if (!errors.isEmpty())
+            FSslProblem = errors.first().errorString();
+    });
     QTimer deadline;
     if (limits.timeoutKind == TimeoutKind::WholeRequest) {
         deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, this, &TUrlDownload::Abort);
+        connect(&deadline, &QTimer::timeout, this, &TUrlDownload::TimedOut);
         deadline.start(limits.timeoutMsecs);
     } else {
         FSilence.start(limits.timeoutMsecs);
@@ -88,12 +100,21 @@ bool TUrlDownload::Run(const QUrl& url, QIODevice& sink, const Limits& limits) {
     if (!reply->isFinished())
         Abort();
     FSilence.stop();
-    if (!FFailed && !FCut && Drain() != DrainResult::Written)
-        FFailed = true;
-    const bool whole = reply->error() == QNetworkReply::NoError && EndedAsAnnounced();
+    if (!FFailed && !FCut) {
+        const DrainResult rest = Drain();
+        if (rest != DrainResult::Written)
+            FailWith(
+                rest == DrainResult::Refused
+                    ? QStringLiteral("the file could not be written at byte %1: %2")
+                          .arg(FWritten)
+                          .arg(FSink->errorString())
+                    : QStringLiteral("the server sent more than %1 bytes").arg(FLimits.maxBytes));
+    }
+    if (!FFailed)
+        FFailure = ReplyFailure();
     FReply = nullptr;
     FSink = nullptr;
-    return !FFailed && IsSuccessStatus(*reply) && IsPlainBody(*reply) && (FCut || whole);
+    return !FFailed && FFailure.isEmpty();
 }
 
 void TUrlDownload::OnReadyRead() {
@@ -103,7 +124,12 @@ void TUrlDownload::OnReadyRead() {
         FSilence.start(FLimits.timeoutMsecs);
     switch (Drain()) {
     case DrainResult::Refused:
-        Abort();
+        FailWith(QStringLiteral("the file could not be written at byte %1: %2")
+                     .arg(FWritten)
+                     .arg(FSink->errorString()));
+        break;
+    case DrainResult::OverLimit:
+        FailWith(QStringLiteral("the server sent more than %1 bytes").arg(FLimits.maxBytes));
         break;
     case DrainResult::Full:
         // The part wanted is in; the rest is not fetched.
@@ -117,9 +143,9 @@ void TUrlDownload::OnReadyRead() {
     }
 }
 
-// Moves what has arrived into the sink. Refused when the sink refuses it or
-// the body grows past a limit it may not pass; Full when the first part
-// that is kept is complete.
+// Moves what has arrived into the sink. Refused when the sink refuses it,
+// OverLimit when the body grows past a limit it may not pass; Full when the
+// first part that is kept is complete.
 TUrlDownload::DrainResult TUrlDownload::Drain() {
     QByteArray chunk = FReply->readAll();
     const qint64 room = FLimits.maxBytes < 0
@@ -127,7 +153,7 @@ TUrlDownload::DrainResult TUrlDownload::Drain() {
                             : std::min<qint64>(chunk.size(), FLimits.maxBytes - FWritten);
     const bool overLimit = room < chunk.size();
     if (overLimit && FLimits.overLimit == OverLimit::Fail)
-        return DrainResult::Refused;
+        return DrainResult::OverLimit;
     chunk.truncate(room);
     if (FSink->write(chunk) != chunk.size())
         return DrainResult::Refused;
@@ -146,6 +172,52 @@ bool TUrlDownload::EndedAsAnnounced() const {
     return IsChunked(*FReply) || FReply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
 }
 
+// In the order that names the first cause: the certificate before anything
+// the server said, its status before its body.
+QString TUrlDownload::ReplyFailure() const {
+    const QNetworkReply& reply = *FReply;
+    const QNetworkReply::NetworkError error = reply.error();
+    if (!FSslProblem.isEmpty() || error == QNetworkReply::SslHandshakeFailedError)
+        return QStringLiteral("certificate problem: %1")
+            .arg(FSslProblem.isEmpty() ? reply.errorString() : FSslProblem);
+    if (error == QNetworkReply::InsecureRedirectError)
+        return QStringLiteral("the server redirected to an address that is no https address: %1")
+            .arg(QString::fromUtf8(reply.rawHeader("Location")));
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    const QString cut = announced.isValid()
+                            ? QStringLiteral("connection cut at byte %1 of %2")
+                                  .arg(FWritten)
+                                  .arg(announced.toLongLong())
+                            : QStringLiteral("connection cut at byte %1").arg(FWritten);
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !IsSuccessStatus(reply))
+        return QStringLiteral("HTTP status %1 %2")
+            .arg(status.toInt())
+            .arg(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
+            .trimmed();
+    if (!status.isValid() && error == QNetworkReply::RemoteHostClosedError)
+        return cut + QStringLiteral(", before an answer: ") + reply.errorString();
+    if (!status.isValid())
+        return error == QNetworkReply::NoError ? QStringLiteral("the server sent no answer")
+                                               : reply.errorString();
+    if (!IsPlainBody(reply))
+        return QStringLiteral("the server sent the file encoded (%1), not as it is stored")
+            .arg(QString::fromLatin1(reply.rawHeader("Content-Encoding")));
+    // A body kept in part was cut on purpose.
+    if (FCut)
+        return {};
+    if (error != QNetworkReply::NoError)
+        return cut + QStringLiteral(": ") + reply.errorString();
+    if (!EndedAsAnnounced())
+        return announced.isValid() || IsChunked(reply)
+                   ? cut
+                   : QStringLiteral("the connection ended at byte %1, and with neither a length "
+                                    "nor chunks from the server a cut connection cannot be told "
+                                    "from the file's end")
+                         .arg(FWritten);
+    return {};
+}
+
 void TUrlDownload::SetPaused(bool paused) {
     FPaused = paused;
     if (FLimits.timeoutKind != TimeoutKind::Silence || !IsRunning())
@@ -160,8 +232,25 @@ void TUrlDownload::SetPaused(bool paused) {
 }
 
 void TUrlDownload::Abort() {
+    FailWith(QStringLiteral("the transfer was stopped at byte %1").arg(FWritten));
+}
+
+void TUrlDownload::TimedOut() {
+    const QString seconds = QString::number(FLimits.timeoutMsecs / 1000.0, 'g', 3);
+    FailWith(FLimits.timeoutKind == TimeoutKind::Silence
+                 ? QStringLiteral("no data for %1 s: connection cut at byte %2")
+                       .arg(seconds)
+                       .arg(FWritten)
+                 : QStringLiteral("no answer within %1 s: connection cut at byte %2")
+                       .arg(seconds)
+                       .arg(FWritten));
+}
+
+void TUrlDownload::FailWith(const QString& reason) {
     if (!IsRunning())
         return;
+    if (!FFailed)
+        FFailure = reason;
     FFailed = true;
     FReply->abort();
 }

@@ -47,6 +47,10 @@ class TUrlDownload : public QObject {
     void SetPaused(bool paused);
     // Whether the last transfer kept only the first part of a longer body.
     bool WasCut() const { return FCut; }
+    // Why the last transfer failed, in words for the log ("HTTP status 404
+    // Not Found", "connection cut at byte 1000 of 5000", ...); empty after
+    // a transfer that succeeded.
+    QString FailureReason() const { return FFailure; }
 
     static bool IsSecureUrl(const QUrl& url);
 
@@ -57,10 +61,16 @@ class TUrlDownload : public QObject {
     void Progress(qint64 bytesReceived);
 
   private:
-    enum class DrainResult { Written, Refused, Full };
+    enum class DrainResult { Written, Refused, OverLimit, Full };
     void OnReadyRead();
     DrainResult Drain();
     bool EndedAsAnnounced() const;
+    // Fails the running transfer with the reason given; the first reason
+    // given stands.
+    void FailWith(const QString& reason);
+    void TimedOut();
+    // Why the finished reply is no whole body; empty when it is one.
+    QString ReplyFailure() const;
 
     QNetworkAccessManager FManager;
     QPointer<QNetworkReply> FReply;
@@ -71,4 +81,6 @@ class TUrlDownload : public QObject {
     bool FPaused = false;
     bool FCut = false;
     qint64 FWritten = 0;
+    QString FFailure;
+    QString FSslProblem; // what the certificate check found, when it failed
 };

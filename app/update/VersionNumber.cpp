@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFields = 4;
@@ -45,6 +47,17 @@ uint64_t ParseVersionText(const QString& text) {
         version |= bits << (kFieldBits * (kFields - 1 - field));
     }
     return version;
+}
+
+bool IsPlainVersionText(const QString& text) {
+    // Room for four fields of five digits, a fifth that is ignored, and
+    // a few blanks.
+    constexpr qsizetype kMaxLength = 40;
+    static const QRegularExpression plain(
+        QStringLiteral("^(?: *[0-9]{1,5})?(?:[.,](?: *[0-9]{1,5})?)*$"));
+    const bool hasNumber =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return text.size() <= kMaxLength && hasNumber && plain.match(text).hasMatch();
 }
 
 uint64_t FileVersionNumber(const QString& fileName) {

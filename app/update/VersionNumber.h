@@ -11,5 +11,10 @@
 // skipped, empty parts dropped, text that is no integer reads as 0, and
 // every number keeps its low 16 bits.
 uint64_t ParseVersionText(const QString& text);
+// Whether the text is a plain version number and nothing else: numbers of
+// at most five digits (a 16-bit field needs no more), separated by "." or
+// ",", with blanks only before a number, and short. Numbers past the fourth
+// are let through, since the reading ignores them.
+bool IsPlainVersionText(const QString& text);
 // The file version from the file's fixed version record; 0 without one.
 uint64_t FileVersionNumber(const QString& fileName);

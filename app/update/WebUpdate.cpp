@@ -26,19 +26,38 @@ namespace {
 // sends more is not one to trust with the temporary folder.
 constexpr qint64 kMaxCheckFileBytes = 1 << 20;
 
+// A value from the network, cut to a length a log line can hold.
+QString Shortened(const QString& value) {
+    constexpr qsizetype kMaxShown = 80;
+    return value.size() <= kMaxShown ? value : value.left(kMaxShown - 1) + QChar(0x2026);
+}
+
 // The update information may give the installer's size and SHA-256 (as
-// hex); a file that differs from either is not the installer announced.
-// Without them, a complete transfer is all there is to go by.
-bool IsAnnouncedInstaller(const TIniFile& ini, TInstallerFile& file) {
+// hex); a file that differs from either is not the installer announced, and
+// the reason says which. Without them, a complete transfer is all there is
+// to go by.
+QString AnnouncedInstallerMismatch(const TIniFile& ini, TInstallerFile& file) {
     const QString size = ini.ReadString(QStringLiteral("update"), QStringLiteral("size"));
     const QString sha256 = ini.ReadString(QStringLiteral("update"), QStringLiteral("sha256"));
     if (!size.isEmpty()) {
         bool isNumber = false;
-        if (size.toLongLong(&isNumber) != file.Size() || !isNumber)
-            return false;
+        const qint64 announced = size.toLongLong(&isNumber);
+        if (!isNumber)
+            return QStringLiteral("size mismatch: the update information gives the size \"%1\", "
+                                  "which is no number of bytes")
+                .arg(Shortened(size));
+        if (announced != file.Size())
+            return QStringLiteral("size mismatch: %1 bytes announced, %2 bytes received")
+                .arg(announced)
+                .arg(file.Size());
     }
-    return sha256.isEmpty() ||
-           QString::fromLatin1(file.Sha256().toHex()).compare(sha256, Qt::CaseInsensitive) == 0;
+    if (sha256.isEmpty())
+        return {};
+    const QString received = QString::fromLatin1(file.Sha256().toHex());
+    if (received.compare(sha256, Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("SHA-256 mismatch: %1 announced, %2 received")
+        .arg(Shortened(sha256), received);
 }
 
 // A new, empty, uniquely named file in the user's temporary folder, removed
@@ -122,6 +141,12 @@ bool TWebUpdate::IsNewVersionAvailable(const TIniFile& ini, QString& newVerStr) 
     newVerStr = ini.ReadString(QStringLiteral("update"), QStringLiteral("newversion"));
     if (newVerStr.isEmpty())
         return false;
+    // Text after the number would be offered as part of it, and a long one
+    // runs off the window's edge.
+    if (!IsPlainVersionText(newVerStr)) {
+        Log(QObject::tr(kVersionRefused).arg(Shortened(newVerStr)));
+        return false;
+    }
     const uint64_t current = GetFileVersion(FProgramFile);
     const uint64_t announced = ParseVersion(newVerStr);
     return current != 0 && announced != 0 && announced > current;
@@ -158,16 +183,18 @@ int TWebUpdate::ShowNewVersion(const TIniFile& ini, const QString& newVerStr) {
 
 void TWebUpdate::DownloadAndInstall(const TIniFile& ini) {
     const TEndCleanly endCleanly;
-    const QString address = ini.ReadString(QStringLiteral("update"), QStringLiteral("file"));
-    const QUrl url(address);
     TInstallerFile target;
-    // Only an https address is fetched, and only into a file made afresh,
-    // which becomes the installer only when it is the one announced.
-    if (!TUrlDownload::IsSecureUrl(url) || !target.Create(InstallerExt(url)) ||
-        !DownloadWithProgress(url, target) || !IsAnnouncedInstaller(ini, target) ||
-        !target.Complete()) {
+    const DownloadEnd end = FetchInstaller(ini, target);
+    if (end.cancelled || !end.failure.isEmpty())
         target.Discard();
-        FMessages.Error(FOwner, QObject::tr(kDownloadFailed));
+    // The user's own cancel is no failure: it ends without a box.
+    if (end.cancelled) {
+        Log(QObject::tr(kDownloadCancelled));
+        return;
+    }
+    if (!end.failure.isEmpty()) {
+        Log(QObject::tr(kDownloadFailedLog).arg(end.failure));
+        FMessages.ErrorWithDetails(FOwner, QObject::tr(kDownloadFailed), end.failure);
         return;
     }
     if (FMessages.ConfirmInformation(FOwner, QObject::tr(kAskInstall)) !=
@@ -181,14 +208,53 @@ void TWebUpdate::DownloadAndInstall(const TIniFile& ini) {
     QCoreApplication::quit();
 }
 
-bool TWebUpdate::DownloadWithProgress(const QUrl& url, TInstallerFile& target) {
+// Only an https address is fetched, and only into a file made afresh, which
+// becomes the installer only when it is the one announced.
+TWebUpdate::DownloadEnd TWebUpdate::FetchInstaller(const TIniFile& ini, TInstallerFile& target) {
+    const QString address = ini.ReadString(QStringLiteral("update"), QStringLiteral("file"));
+    const QUrl url(address);
+    if (address.isEmpty())
+        return {false, QStringLiteral("the update information names no installer")};
+    if (!TUrlDownload::IsSecureUrl(url))
+        return {false, QStringLiteral("the installer's address \"%1\" is no https address")
+                           .arg(Shortened(address))};
+    if (!target.Create(InstallerExt(url)))
+        return {false, QStringLiteral("no file for the installer could be made in the user's "
+                                      "cache folder")};
+    DownloadEnd end;
+    if (!DownloadWithProgress(url, target, &end))
+        return end;
+    if (const QString mismatch = AnnouncedInstallerMismatch(ini, target); !mismatch.isEmpty())
+        return {false, mismatch};
+    if (!target.Complete())
+        return {false, QStringLiteral("the installer could not be saved under its name in the "
+                                      "user's cache folder")};
+    return {};
+}
+
+bool TWebUpdate::DownloadWithProgress(const QUrl& url, TInstallerFile& target, DownloadEnd* end) {
     bool succeeded = false;
     {
         TDownloadForm form(FOwner, FMessages, url, target.Device(), FTimeoutMsecs);
         FMessages.ShowModal(&form);
         succeeded = form.IsSuccess();
+        if (end && !succeeded)
+            *end = EndOf(form);
     }
     if (!succeeded)
         target.Discard();
     return succeeded;
+}
+
+// A download without an installer has a reason, or was cancelled.
+TWebUpdate::DownloadEnd TWebUpdate::EndOf(const TDownloadForm& form) {
+    if (form.IsCancelled())
+        return {true, {}};
+    const QString reason = form.FailureReason();
+    return {false, reason.isEmpty() ? QStringLiteral("the download did not end") : reason};
+}
+
+void TWebUpdate::Log(const QString& line) const {
+    if (FLog)
+        FLog(line);
 }

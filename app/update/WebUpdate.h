@@ -12,12 +12,14 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class MessageService;
 class QTemporaryFile;
 class QWidget;
 class TIniFile;
+class TDownloadForm;
 class TInstallerFile;
 
 class TWebUpdate : public QObject {
@@ -48,7 +50,13 @@ class TWebUpdate : public QObject {
     // The new-version window's answer: QDialog::Accepted for Yes.
     int ShowNewVersion(const TIniFile& ini, const QString& newVerStr);
     void DownloadAndInstall(const TIniFile& ini);
-    bool DownloadWithProgress(const QUrl& url, TInstallerFile& target);
+    // How a download that gave no installer ended: cancelled by the user
+    // (or the program's end), or failed for the reason given.
+    struct DownloadEnd {
+        bool cancelled = false;
+        QString failure;
+    };
+    bool DownloadWithProgress(const QUrl& url, TInstallerFile& target, DownloadEnd* end = nullptr);
 
     QUrl UpdateUrl() const { return FUpdateUrl; }
     void SetUpdateUrl(const QUrl& url) { FUpdateUrl = url; }
@@ -57,10 +65,19 @@ class TWebUpdate : public QObject {
     int Timeout() const { return FTimeoutMsecs; }
     // The program whose version counts as the running one.
     void SetProgramFile(const QString& fileName) { FProgramFile = fileName; }
+    // Where the check's lines for the process log go: why an announced
+    // version was refused, why a download gave no installer.
+    using LogSink = std::function<void(const QString&)>;
+    void SetLog(LogSink log) { FLog = std::move(log); }
 
   private:
     bool Fetch(const QUrl& url, const QString& fileName, TUrlDownload::OverLimit overLimit,
                bool& cut);
+    // The installer announced, downloaded into `target` and given its name;
+    // how it ended otherwise.
+    DownloadEnd FetchInstaller(const TIniFile& ini, TInstallerFile& target);
+    static DownloadEnd EndOf(const TDownloadForm& form);
+    void Log(const QString& line) const;
 
     QWidget* FOwner;
     MessageService& FMessages;
@@ -69,4 +86,5 @@ class TWebUpdate : public QObject {
     int FTimeoutMsecs = kDefaultTimeoutMsecs;
     bool FCancelled = false;
     QPointer<TUrlDownload> FTransfer; // the check's running request
+    LogSink FLog;
 };

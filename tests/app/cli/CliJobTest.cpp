@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QMap>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -304,33 +306,77 @@ TEST_F(CliJob, ADiskThatGoesAwayCountsOnlySectorsThatFailedWhileThere) {
     EXPECT_TRUE(run.err.contains(" of the source's 16.00 MB.")) << run.err;
 }
 
-// restore --verify holds the image against its checksum file, and says
-// which file it matched.
-TEST_F(CliJob, RestoreFailsForAnImageThatDoesNotMatchItsChecksumFile) {
+// restore --verify, once the target read back equal, holds the image
+// against its checksum file; the result says whether one was found and
+// what it gave, in its text and its JSON, and only a mismatch fails.
+TEST_F(CliJob, RestoreSaysWhetherItsChecksumFileMatched) {
     testsupport::WritePatternFile(m_dir / "small.img", 1 << 20);
     const QString image = Q(m_dir / "small.img");
+    const QString sums = Q(m_dir / "SHA256SUMS");
     const auto target = BlankDisk("target.img", 4 << 20);
-    const QString sha = Sha256Of(image.toStdString());
-    for (const bool matches : {true, false}) {
-        {
-            std::ofstream sums(m_dir / "SHA256SUMS");
-            sums << std::string(64, '0') << "  other.img\n"
-                 << (matches ? sha.toStdString() : std::string(64, 'e')) << "  small.img\n";
+    const std::string sha = Sha256Of(image.toStdString()).toStdString();
+    struct Case {
+        const char* name;
+        std::optional<std::string> digest; // SHA256SUMS gives for the image; none: no file
+        bool verify;
+        int exitStatus;
+        const char* verifyStatus;
+        QJsonObject checksumFile;
+        QString line; // on standard output
+    };
+    const Case cases[] = {
+        {"matches",
+         sha,
+         true,
+         0,
+         "identical",
+         {{"status", "matched"}, {"path", sums}},
+         "Checksum file: '" + sums + "' matches the image."},
+        {"differs",
+         std::string(64, 'e'),
+         true,
+         1,
+         "checksumMismatch",
+         {{"status", "mismatch"}, {"path", sums}},
+         "Checksum file: '" + sums + "' does not match the image."},
+        {"none found",
+         std::nullopt,
+         true,
+         0,
+         "identical",
+         {{"status", "noneFound"}},
+         "Checksum file: none found for '" + image + "'."},
+        {"not verified",
+         sha,
+         false,
+         0,
+         nullptr,
+         {{"status", "notChecked"}},
+         "Checksum file: not checked (--verify checks it)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_dir / "SHA256SUMS");
+        if (c.digest) {
+            std::ofstream file(m_dir / "SHA256SUMS");
+            file << std::string(64, '0') << "  other.img\n" << *c.digest << "  small.img\n";
         }
-        const CliRun run =
-            RunCli({"restore", image, Q(target->Device()), "--yes", "--verify", "--json"});
-        EXPECT_EQ(run.status, matches ? 0 : 1) << run.err;
-        EXPECT_EQ(run.Result()["verify"]["status"].toString(),
-                  matches ? "identical" : "checksumMismatch");
-        EXPECT_EQ(run.err.contains("The image '" + image + "' does not match its checksum file '" +
-                                   Q(m_dir / "SHA256SUMS") + "'"),
-                  !matches)
-            << run.err;
-        // A match is said, naming the file that gave it.
-        EXPECT_EQ(run.Result()["checksumMatch"].toString(),
-                  matches ? "The bytes restored match the SHA-256 that the checksum file '" +
-                                Q(m_dir / "SHA256SUMS") + "' gives for '" + image + "'."
-                          : QString());
+        QStringList arguments{"restore", image, Q(target->Device()), "--yes"};
+        if (c.verify)
+            arguments << "--verify";
+
+        const CliRun plain = RunCli(arguments);
+        const CliRun json = RunCli(arguments + QStringList{"--json"});
+
+        EXPECT_EQ(plain.status, c.exitStatus) << plain.err;
+        EXPECT_EQ(json.status, c.exitStatus) << json.err;
+        EXPECT_TRUE(plain.out.contains(c.line + "\n")) << plain.out;
+        EXPECT_EQ(json.Result()["checksumFile"].toObject(), c.checksumFile);
+        EXPECT_EQ(json.Result()["verify"]["status"].toString(), c.verifyStatus);
+        EXPECT_EQ(json.err.contains("The image '" + image + "' does not match its checksum file '" +
+                                    sums + "'"),
+                  c.exitStatus != 0)
+            << json.err;
     }
 }
 

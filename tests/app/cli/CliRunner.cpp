@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 
 #include <fstream>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace clitest {
@@ -21,8 +24,9 @@ const QJsonObject CliRun::Result() const {
     return lines.isEmpty() ? QJsonObject() : lines.last();
 }
 
-CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
-    QProcess process;
+namespace {
+
+CliRun Run(QProcess& process, const QStringList& arguments, const QByteArray& input) {
     process.start(QStringLiteral(TOLVANE_CLI_PROGRAM), arguments);
     CliRun run;
     if (!process.waitForStarted(10000))
@@ -39,6 +43,29 @@ CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
     if (process.exitStatus() == QProcess::NormalExit)
         run.status = process.exitCode();
     return run;
+}
+
+} // namespace
+
+CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
+    QProcess process;
+    return Run(process, arguments, input);
+}
+
+// The rights are dropped in the child before it runs the program; a child
+// that cannot drop them ends with status 127 instead of running it.
+CliRun RunCliAsNobody(const QStringList& arguments, const QByteArray& input) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr)
+        return {};
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    QProcess process;
+    process.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(127);
+    });
+    return Run(process, arguments, input);
 }
 
 QString Q(const std::string& text) {

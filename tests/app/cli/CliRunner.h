@@ -15,7 +15,6 @@
 #include <ostream>
 #include <string>
 
-
 namespace clitest {
 
 struct CliRun {
@@ -30,6 +29,9 @@ struct CliRun {
 
 // Standard input is `input`, then closed: no terminal to ask questions on.
 CliRun RunCli(const QStringList& arguments, const QByteArray& input = {});
+// The same as the unprivileged user "nobody", as an ordinary user runs it:
+// no administrator rights and no supplementary groups.
+CliRun RunCliAsNobody(const QStringList& arguments, const QByteArray& input = {});
 
 QString Q(const std::string& text);
 QString Q(const std::filesystem::path& path);

@@ -211,6 +211,16 @@ TEST_P(JobRunnerTest, GivesTheReportTheScriptCallsFor) {
     EXPECT_EQ(report.verifySkipped.isEmpty(), c.check != Check::Skipped)
         << report.verifySkipped.toStdString();
     EXPECT_EQ(report.checksumMismatch.isEmpty(), !c.wrongChecksumFile);
+    // Only a restore whose target read back equal holds its image against
+    // the checksum file, and names the file it held it against.
+    using Held = JobReport::ChecksumCheck;
+    const bool held = c.direction == JobRequest::Direction::Restore && c.check == Check::Identical;
+    EXPECT_EQ(report.checksumCheck, !held                 ? Held::NotRun
+                                    : c.wrongChecksumFile ? Held::Mismatch
+                                                          : Held::NoneFound);
+    if (held && c.wrongChecksumFile) {
+        EXPECT_EQ(report.checksumFile, ChecksumFilePath(Image()));
+    }
     ASSERT_EQ(report.verify.has_value(),
               c.check == Check::Identical || c.check == Check::Different);
     EXPECT_TRUE(observer.endedBeforeCheck);

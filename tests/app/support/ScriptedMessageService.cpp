@@ -38,6 +38,11 @@ void ScriptedMessageService::Error(QWidget*, const QString& text) {
     Record("error", text, "error");
 }
 
+void ScriptedMessageService::ErrorWithDetails(QWidget*, const QString& text,
+                                              const QString& details) {
+    Record("error", text, "error", details);
+}
+
 MessageService::Answer ScriptedMessageService::ConfirmBatch(QWidget*, const QString& text) {
     Record("batch", text, "question");
     return NextAnswer();

@@ -16,7 +16,8 @@ class ScriptedMessageService : public MessageService {
         QString text;
         // The box's icon: "information", "question" or "error".
         QString icon;
-        // What a question that destroys data shows below it.
+        // What a question that destroys data shows below it, or an error's
+        // details.
         QString details;
         // A question whose Yes destroys data: No is its default button.
         bool noByDefault = false;
@@ -27,6 +28,7 @@ class ScriptedMessageService : public MessageService {
     Answer ConfirmOverwrite(QWidget* parent, const QString& text, const QString& details) override;
     Answer ConfirmInformation(QWidget* parent, const QString& text) override;
     void Error(QWidget* parent, const QString& text) override;
+    void ErrorWithDetails(QWidget* parent, const QString& text, const QString& details) override;
     Answer ConfirmBatch(QWidget* parent, const QString& text) override;
     Answer ConfirmBatchOverwrite(QWidget* parent, const QString& text) override;
     void ShowModal(QDialog* dialog) override;

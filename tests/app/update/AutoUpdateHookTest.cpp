@@ -49,3 +49,20 @@ TEST_F(AutoUpdateHook, UntickedRunsNoCheck) {
     ShowMainWindow(false);
     EXPECT_TRUE(messages.windows.isEmpty());
 }
+
+// The check's lines go to the window's process log.
+TEST_F(AutoUpdateHook, RefusedVersionIsSaidInTheProcessLog) {
+    server.Serve("/vorlik.inf", {Answer::Whole, "[update]\nnewversion=2.0<b>BIG</b>\n"});
+    messages.onModal = [&](QDialog* dialog) {
+        if (auto* check = qobject_cast<TCheckUpdateForm*>(dialog))
+            check->WebUpdate()->SetUpdateUrl(server.Url("/vorlik.inf"));
+    };
+
+    ShowMainWindow(true);
+
+    EXPECT_EQ(messages.windows, QStringList{"CheckUpdateForm"});
+    EXPECT_TRUE(form->LogLines().contains(
+        "The update information announces the version \"2.0<b>BIG</b>\", which is no plain "
+        "version number: no upgrade is offered."))
+        << form->LogLines().join('\n');
+}

@@ -103,6 +103,7 @@ class InstallerDownload : public UpdateTest {
     void Install(const QString& address, int timeoutMsecs = 5000, const QString& more = {}) {
         TWebUpdate update(nullptr, messages, QUrl());
         update.SetTimeout(timeoutMsecs);
+        update.SetLog(LogSink());
         update.DownloadAndInstall(
             TIniFile::FromText("[update]\nfile=" + address + "\n" + more + "\n"));
     }
@@ -191,7 +192,8 @@ TEST_F(InstallerDownload, AbortAnsweredNoLetsItFinish) {
     }
 }
 
-TEST_F(InstallerDownload, AbortAnsweredYesFailsAndLeavesNoFile) {
+// The user's own cancel is no failure: no error box, a line in the log.
+TEST_F(InstallerDownload, AbortAnsweredYesEndsQuietlyAndLeavesNoFile) {
     server.Serve("/setup.deb", {Answer::HeldBack, kInstaller, 200, 4096});
     messages.onModal = [&](QDialog* dialog) {
         WhileShown(dialog, [dialog] {
@@ -207,7 +209,9 @@ TEST_F(InstallerDownload, AbortAnsweredYesFailsAndLeavesNoFile) {
 
     EXPECT_EQ(messages.Texts("confirm"),
               QStringList{"Would you like to abort the download process?"});
-    EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
+    EXPECT_TRUE(messages.Texts("error").isEmpty())
+        << messages.Texts("error").join(' ').toStdString();
+    EXPECT_EQ(log, QStringList{"The download was cancelled."});
     EXPECT_TRUE(FolderEntries().isEmpty()) << FolderEntries().join(' ').toStdString();
 }
 
@@ -247,7 +251,9 @@ TEST_P(AbortQuestion, HoldsTheDownloadAndItsAnswerStands) {
     EXPECT_GT(countAsked, 0);
     EXPECT_EQ(countAnswered, countAsked) << "the download ran on behind the question";
     if (GetParam() == MessageService::Answer::Yes) {
-        EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
+        EXPECT_TRUE(messages.Texts("error").isEmpty())
+            << messages.Texts("error").join(' ').toStdString();
+        EXPECT_EQ(log, QStringList{"The download was cancelled."});
         EXPECT_TRUE(FolderEntries().isEmpty()) << FolderEntries().join(' ').toStdString();
     } else {
         EXPECT_TRUE(messages.Texts("error").isEmpty());
@@ -303,22 +309,32 @@ TEST_F(InstallerDownload, AnnouncedSizeAndChecksumAreChecked) {
         const char* name;
         QByteArray keys;
         bool accepted;
+        QString reason; // in the log and the box's details
     };
     const Case cases[] = {
-        {"BothMatch", "sha256=" + sha256.toUpper() + "\nsize=" + size, true},
-        {"ChecksumMatches", "sha256=\"" + sha256 + "\"", true},
-        {"SizeMatches", "size=" + size, true},
-        {"OtherChecksum", "sha256=" + other + "\nsize=" + size, false},
+        {"BothMatch", "sha256=" + sha256.toUpper() + "\nsize=" + size, true, {}},
+        {"ChecksumMatches", "sha256=\"" + sha256 + "\"", true, {}},
+        {"SizeMatches", "size=" + size, true, {}},
+        {"OtherChecksum", "sha256=" + other + "\nsize=" + size, false,
+         QString::fromLatin1("SHA-256 mismatch: " + other + " announced, " + sha256 + " received")},
         {"OtherSize", "sha256=" + sha256 + "\nsize=" + QByteArray::number(kInstaller.size() - 1),
-         false},
-        {"SizeNotANumber", "size=large", false},
-        {"ChecksumNotHex", "sha256=not-a-checksum", false},
+         false,
+         QString("size mismatch: %1 bytes announced, %2 bytes received")
+             .arg(kInstaller.size() - 1)
+             .arg(kInstaller.size())},
+        {"SizeNotANumber", "size=large", false,
+         "size mismatch: the update information gives the size \"large\", which is no number "
+         "of bytes"},
+        {"ChecksumNotHex", "sha256=not-a-checksum", false,
+         QString::fromLatin1("SHA-256 mismatch: not-a-checksum announced, " + sha256 +
+                             " received")},
     };
     server.Serve("/setup.deb", {Answer::Whole, kInstaller});
     int kept = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
+        log.clear();
         messages.answers = {MessageService::Answer::No};
 
         Install(Installer("/setup.deb"), 5000, QString::fromLatin1(c.keys));
@@ -328,6 +344,8 @@ TEST_F(InstallerDownload, AnnouncedSizeAndChecksumAreChecked) {
             EXPECT_EQ(ReadAll(Saved("File" + QString::number(kept++) + ".deb")), kInstaller);
         } else {
             EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
+            EXPECT_EQ(ErrorDetails(), c.reason);
+            EXPECT_EQ(log, QStringList{"The installer download failed: " + c.reason + "."});
             EXPECT_TRUE(messages.Texts("confirm").isEmpty());
         }
         EXPECT_EQ(FolderEntries().size(), kept) << FolderEntries().join(' ').toStdString();
@@ -398,6 +416,9 @@ TEST_F(InstallerDownload, MissingOrPlainAddressFailsWithoutTheWindow) {
         messages.shown.clear();
         Install(address);
         EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
+        EXPECT_EQ(ErrorDetails(), address.isEmpty() ? "the update information names no installer"
+                                                    : "the installer's address \"" + address +
+                                                          "\" is no https address");
     }
     EXPECT_TRUE(messages.windows.isEmpty());
     EXPECT_TRUE(server.requests.isEmpty());
@@ -408,12 +429,15 @@ struct DownloadFault {
     const char* name;
     Answer answer;
     bool untrusted = false;
+    // What the log and the box's details say of the cause.
+    QString reason;
 };
 
 class InstallerFault : public InstallerDownload,
                        public ::testing::WithParamInterface<DownloadFault> {};
 
-TEST_P(InstallerFault, FailsAndLeavesNoPartialFile) {
+// The box keeps its one text; the log and the box's details say why.
+TEST_P(InstallerFault, FailsSayingWhyAndLeavesNoPartialFile) {
     TestHttpsServer stranger(UntrustedCertificate());
     ASSERT_TRUE(stranger.Listen());
     TestHttpsServer& used = GetParam().untrusted ? stranger : server;
@@ -423,6 +447,9 @@ TEST_P(InstallerFault, FailsAndLeavesNoPartialFile) {
 
     EXPECT_EQ(messages.windows, QStringList{"DownloadForm"});
     EXPECT_EQ(messages.Texts("error"), QStringList{"Error: Download failed!"});
+    EXPECT_TRUE(ErrorDetails().contains(GetParam().reason)) << ErrorDetails();
+    ASSERT_EQ(log.size(), 1) << log.join('\n');
+    EXPECT_EQ(log[0], "The installer download failed: " + ErrorDetails() + ".");
     EXPECT_TRUE(messages.Texts("confirm").isEmpty());
     EXPECT_TRUE(FolderEntries().isEmpty()) << FolderEntries().join(' ').toStdString();
 }
@@ -430,36 +457,67 @@ TEST_P(InstallerFault, FailsAndLeavesNoPartialFile) {
 INSTANTIATE_TEST_SUITE_P(
     Server, InstallerFault,
     ::testing::Values(
-        DownloadFault{"UntrustedCertificate", {Answer::Whole, kInstaller}, true},
-        DownloadFault{"TruncatedBody", {Answer::Truncated, kInstaller}, false},
-        DownloadFault{"ConnectionReset", {Answer::Reset}, false},
-        DownloadFault{"RedirectToPlainHttp", {Answer::RedirectToHttp}, false},
-        DownloadFault{"NotFound", {Answer::Whole, kInstaller, 404}, false},
-        DownloadFault{"SilentPastTheTimeout", {Answer::Silent}, false},
-        DownloadFault{"StallsPastTheTimeout", {Answer::HeldBack, kInstaller, 200, 5000}, false},
+        DownloadFault{
+            "UntrustedCertificate", {Answer::Whole, kInstaller}, true, "certificate problem: "},
+        DownloadFault{"TruncatedBody",
+                      {Answer::Truncated, kInstaller},
+                      false,
+                      QString("connection cut at byte %1 of %2")
+                          .arg(kInstaller.size() / 2)
+                          .arg(kInstaller.size())},
+        DownloadFault{"ConnectionReset",
+                      {Answer::Reset},
+                      false,
+                      "connection cut at byte 0, before an answer"},
+        DownloadFault{"RedirectToPlainHttp",
+                      {Answer::RedirectToHttp},
+                      false,
+                      "the server redirected to an address that is no https address: http://"},
+        DownloadFault{"NotFound", {Answer::Whole, kInstaller, 404}, false, "HTTP status 404"},
+        DownloadFault{"SilentPastTheTimeout",
+                      {Answer::Silent},
+                      false,
+                      "no data for 0.4 s: connection cut at byte 0"},
+        DownloadFault{"StallsPastTheTimeout",
+                      {Answer::HeldBack, kInstaller, 200, 5000},
+                      false,
+                      "no data for 0.4 s: connection cut at byte 5000"},
         // Bodies that end before HTTP says they end, however they are sent.
         DownloadFault{"GzipBodyCutShort",
                       EndedBy("\r\nContent-Encoding: gzip" + Length(kLargeGzip.size()),
-                              kLargeGzip.left(kCut), Answer::Ending::TlsClose)},
+                              kLargeGzip.left(kCut), Answer::Ending::TlsClose),
+                      false, "the server sent the file encoded (gzip)"},
         DownloadFault{"GzipStreamCutWithMatchingLength",
                       EndedBy("\r\nContent-Encoding: gzip" + Length(kCut), kLargeGzip.left(kCut),
-                              Answer::Ending::TlsClose)},
+                              Answer::Ending::TlsClose),
+                      false, "the server sent the file encoded (gzip)"},
         DownloadFault{"NoLengthCutWithoutTlsClose",
-                      EndedBy({}, kLarge.left(kCut), Answer::Ending::CutWithoutTlsClose)},
+                      EndedBy({}, kLarge.left(kCut), Answer::Ending::CutWithoutTlsClose), false,
+                      QString("the connection ended at byte %1, and with neither a length nor "
+                              "chunks")
+                          .arg(kCut)},
         // The network layer reports a body with neither length nor chunks as
         // ended whether or not TLS was closed properly, so such a body is
         // never taken for a whole installer, even a whole one.
-        DownloadFault{"NoLengthEvenWithTlsClose", EndedBy({}, kLarge, Answer::Ending::TlsClose)},
-        DownloadFault{"LengthCutWithoutTlsClose", EndedBy(Length(kLarge.size()), kLarge.left(kCut),
-                                                          Answer::Ending::CutWithoutTlsClose)},
+        DownloadFault{"NoLengthEvenWithTlsClose", EndedBy({}, kLarge, Answer::Ending::TlsClose),
+                      false,
+                      QString("the connection ended at byte %1, and with neither a length nor "
+                              "chunks")
+                          .arg(kLarge.size())},
+        DownloadFault{
+            "LengthCutWithoutTlsClose",
+            EndedBy(Length(kLarge.size()), kLarge.left(kCut), Answer::Ending::CutWithoutTlsClose),
+            false, QString("connection cut at byte %1 of %2").arg(kCut).arg(kLarge.size())},
         DownloadFault{"ChunkedWithoutLastChunk",
                       EndedBy("\r\nTransfer-Encoding: chunked",
-                              Chunked(kLarge.left(kCut), 65536, false), Answer::Ending::TlsClose)},
+                              Chunked(kLarge.left(kCut), 65536, false), Answer::Ending::TlsClose),
+                      false, "connection cut at byte "},
         // Asked for the file as it is, a server that encodes it anyway does
         // not send the installer.
         DownloadFault{"GzipWholeDespiteIdentity",
                       EndedBy("\r\nContent-Encoding: gzip" + Length(kLargeGzip.size()), kLargeGzip,
-                              Answer::Ending::TlsClose)}),
+                              Answer::Ending::TlsClose),
+                      false, "the server sent the file encoded (gzip)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct BodyEnd {

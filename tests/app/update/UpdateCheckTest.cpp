@@ -105,12 +105,51 @@ TEST_F(UpdateTest, LongWhatsNewShowsItsFirstPart) {
     EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(' ').toStdString();
 }
 
-TEST_F(UpdateTest, VersionFromTheNetworkIsShownAsText) {
-    server.Serve("/vorlik.inf", {Answer::Whole, InfoFile("3,1 <a href='x'>x</a>")});
-    RunCheck("/vorlik.inf");
-    EXPECT_EQ(messages.newVersionPrompt,
-              "<B>A new version(3.1 &lt;a href='x'&gt;x&lt;/a&gt;) is available. Please "
-              "find the what's new information below:</B>");
+// A version with more after its number would be offered as that number,
+// with the rest shown beside it: it is refused, with a line in the log
+// that shows its start only.
+TEST_F(UpdateTest, VersionThatIsNoPlainNumberIsRefusedWithALogLine) {
+    const QString big = "2.0<b>BIG</b>" + QString(2987, u'9');
+    ASSERT_EQ(big.size(), 3000);
+    const QString refused[] = {big,
+                               "3,1 <a href='x'>x</a>",
+                               "2.0 beta",
+                               "2.0-rc1",
+                               "1.x.3",
+                               "2.0" + QString(3000, u'0'),
+                               QString("1.").repeated(1500),
+                               "\u0662.0"};
+    for (const QString& version : refused) {
+        SCOPED_TRACE(version.left(40).toStdString());
+        server.Serve("/vorlik.inf", {Answer::Whole, InfoFile(version)});
+        log.clear();
+
+        RunCheck("/vorlik.inf");
+
+        EXPECT_FALSE(messages.windows.contains("NewVersionForm"));
+        ASSERT_EQ(log.size(), 1) << log.join('\n');
+        const QString shown = version.size() <= 80 ? version : version.left(79) + QChar(0x2026);
+        EXPECT_EQ(log[0], "The update information announces the version \"" + shown +
+                              "\", which is no plain version number: no upgrade is offered.");
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(TempEntries().isEmpty());
+}
+
+// Plain numbers as the reading takes them are offered; the program runs as
+// version 1.0.0.0.
+TEST_F(UpdateTest, PlainVersionIsOffered) {
+    const char* offered[] = {"2,0,0,0", "1.2", "1.2.3.4.5", " 3, 4", "1..2", "65535.65535"};
+    for (const char* version : offered) {
+        SCOPED_TRACE(version);
+        server.Serve("/vorlik.inf", {Answer::Whole, InfoFile(version)});
+        messages.windows.clear();
+
+        RunCheck("/vorlik.inf");
+
+        EXPECT_TRUE(messages.windows.contains("NewVersionForm"));
+    }
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n');
 }
 
 TEST_F(UpdateTest, NothingIsShownWithoutANewerVersion) {

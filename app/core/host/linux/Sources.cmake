@@ -4,6 +4,7 @@ set(TOLVANE_HOST_SOURCES
     host/linux/AdministratorRights.cpp
     host/linux/AllocatedSize.cpp
     host/linux/BlockDevices.cpp
+    host/linux/DeviceAccess.cpp
     host/linux/DeviceDetails.cpp
     host/linux/DeviceHandle.cpp
     host/linux/DeviceMonitor.cpp

@@ -4,6 +4,7 @@ set(TOLVANE_HOST_SOURCES
     host/windows/AdministratorRights.cpp
     host/windows/AllocatedSize.cpp
     host/windows/BlockDevices.cpp
+    host/windows/DeviceAccess.cpp
     host/windows/DeviceDetails.cpp
     host/windows/DeviceHandle.cpp
     host/windows/DeviceMonitor.cpp

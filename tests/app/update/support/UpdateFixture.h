@@ -87,7 +87,20 @@ class UpdateTest : public ::testing::Test {
     void RunCheck(const QString& infoPath, int timeoutMsecs = 5000) {
         TCheckUpdateForm form(nullptr, messages, server.Url(infoPath));
         form.WebUpdate()->SetTimeout(timeoutMsecs);
+        form.SetLog(LogSink());
         messages.ShowModal(&form);
+    }
+    // Keeps the lines meant for the process log in `log`.
+    std::function<void(const QString&)> LogSink() {
+        return [this](const QString& line) { log << line; };
+    }
+    // The details of the one error box shown; empty when there is none.
+    QString ErrorDetails() const {
+        for (const auto& shown : messages.shown) {
+            if (shown.kind == "error")
+                return shown.details;
+        }
+        return {};
     }
 
     // What is left in the temporary folder.
@@ -99,6 +112,7 @@ class UpdateTest : public ::testing::Test {
 
     ModalMessages messages;
     TestHttpsServer server{TrustedCertificate()};
+    QStringList log;
 
   private:
     QTemporaryDir m_temp;
