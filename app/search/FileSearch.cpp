@@ -242,12 +242,13 @@ void TFileSearch::Deliver() {
 }
 
 // The next block a block interval after the last; when more files wait
-// than a block takes, or the walk has ended, at once.
+// than a block takes, or the walk has ended, at once, also when a block
+// was already waiting for its interval.
 void TFileSearch::ScheduleBlock() {
-    if (m_blockTimer->isActive())
-        return;
     const auto sinceLast = Clock::now() - m_lastBlock;
     const bool atOnce = m_ended || m_found.size() >= kMaxBlock || sinceLast >= kBlockInterval;
+    if (m_blockTimer->isActive() && !atOnce)
+        return;
     const auto wait =
         atOnce ? std::chrono::milliseconds(0)
                : std::chrono::ceil<std::chrono::milliseconds>(kBlockInterval - sinceLast);
