@@ -1,15 +1,19 @@
-// Walks a tree of 100,000 files in 10,000 folders (1,000 of them *.img)
-// with the search window and with `find DIR -name '*.img'`, alternating,
-// after one warm-up run of each, and prints the median wall time of each,
-// the median of the per-round ratios search/find, how often the window
-// heard of the walk's progress, and the peak memory of the process.
+// Walks a tree with the search window and with `find DIR -name '*.img'`,
+// alternating, after one warm-up run of each, and prints the median wall
+// time of each, the median of the per-round ratios search/find, how often
+// the window heard of the walk's progress, and the peak memory of the
+// process. Two trees:
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/search_bench [base folder] [rounds]
+//   sparse  100,000 files in 10,000 folders, 1,000 of them *.img: the walk
+//   images  300,000 *.img files, 1,000 to a folder: the rows into the list
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/search_bench [base folder] [rounds] [sparse|images]
 //
 // The tree is made in the base folder (default /dev/shm, where it is made
 // quickly; put it on the file system you want to measure) and removed at
 // the end. The search runs in the real window, shown, with its list and
-// labels updated while it walks.
+// labels updated while it walks; a search ends when its last row is in the
+// list.
 #include "FileSearch.h"
 #include "MessageService.h"
 #include "SearchFrm.h"
@@ -43,6 +47,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTopFolders = 100;
 constexpr int kSubFolders = 99; // 100 + 100 x 99 = 10,000 folders
 constexpr int kFilesPerFolder = 10;
+constexpr int kImages = 300000;
+constexpr int kImagesPerFolder = 1000;
 
 class SilentMessages : public MessageService {
   public:
@@ -63,7 +69,7 @@ void MakeFiles(const std::string& folder, int& counter) {
     }
 }
 
-void MakeTree(const std::string& root) {
+void MakeSparseTree(const std::string& root) {
     int counter = 0;
     for (int top = 0; top < kTopFolders; ++top) {
         const std::string folder = root + "/top" + std::to_string(top);
@@ -74,6 +80,18 @@ void MakeTree(const std::string& root) {
             ::mkdir(inner.c_str(), 0755);
             MakeFiles(inner, counter);
         }
+    }
+}
+
+void MakeImageTree(const std::string& root) {
+    std::string folder;
+    for (int i = 0; i < kImages; ++i) {
+        if (i % kImagesPerFolder == 0) {
+            folder = root + "/folder" + std::to_string(i / kImagesPerFolder);
+            ::mkdir(folder.c_str(), 0755);
+        }
+        const std::string name = folder + "/image" + std::to_string(i) + ".img";
+        ::close(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     }
 }
 
@@ -146,6 +164,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString base = argc > 1 ? argv[1] : QStringLiteral("/dev/shm");
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
+    const std::string tree = argc > 3 ? argv[3] : "sparse";
+    if (tree != "sparse" && tree != "images") {
+        std::fprintf(stderr, "the tree is sparse or images, not %s\n", tree.c_str());
+        return 1;
+    }
 
     QTemporaryDir dir(base + "/search-bench-XXXXXX");
     if (!dir.isValid()) {
@@ -153,8 +176,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string root = dir.path().toStdString();
-    std::printf("Making 100,000 files in 10,000 folders under %s ...\n", root.c_str());
-    MakeTree(root);
+    if (tree == "sparse") {
+        std::printf("Making 100,000 files in 10,000 folders under %s ...\n", root.c_str());
+        MakeSparseTree(root);
+    } else {
+        std::printf("Making 300,000 images, 1,000 to a folder, under %s ...\n", root.c_str());
+        MakeImageTree(root);
+    }
 
     SilentMessages messages;
     TSearchForm form(messages);

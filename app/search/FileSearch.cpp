@@ -15,16 +15,14 @@ using Clock = std::chrono::steady_clock;
 // How often the window hears of the walk's progress.
 constexpr auto kDeliveryInterval = std::chrono::milliseconds(50);
 constexpr size_t kMaxBatch = 1000;
+// How often found files are shown while the walk goes on: every block costs
+// the list a relayout and the window a paint, whatever its size, and rows
+// shown sooner than this are not seen sooner. The first block, and blocks
+// that follow a full one or the walk's end, are shown at once.
+constexpr auto kBlockInterval = std::chrono::milliseconds(100);
 // Rows shown per turn of the window's event loop: a few milliseconds of
-// work, so input is answered between them.
-constexpr size_t kRowsPerSlice = 1000;
-
-// In UTC, which costs no time-zone lookup per file; shown in local time.
-QDateTime ToDateTime(std::chrono::system_clock::time_point time) {
-    return QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count(),
-        Qt::UTC);
-}
+// work, so input is answered between blocks.
+constexpr size_t kMaxBlock = 10000;
 
 } // namespace
 
@@ -139,9 +137,9 @@ class TFileSearch::Worker : public host::WalkListener {
     bool m_posted = false;
 };
 
-TFileSearch::TFileSearch(QObject* parent) : QObject(parent), m_sliceTimer(new QTimer(this)) {
-    m_sliceTimer->setInterval(0);
-    connect(m_sliceTimer, &QTimer::timeout, this, &TFileSearch::ShowSlice);
+TFileSearch::TFileSearch(QObject* parent) : QObject(parent), m_blockTimer(new QTimer(this)) {
+    m_blockTimer->setSingleShot(true);
+    connect(m_blockTimer, &QTimer::timeout, this, &TFileSearch::ShowBlock);
 }
 
 // A walk still running is left to end on its own, unheard.
@@ -176,12 +174,13 @@ void TFileSearch::Execute() {
     for (const QString& mountPoint : SkippedMountPoints)
         request.skippedMountPoints.push_back(host::ToWalkPath(mountPoint));
     request.homeFolder = host::ToWalkPath(QDir(QDir::homePath()).canonicalPath());
+    // The list shows no attributes; only the criteria look at them.
+    request.readOnlyNeeded = Criteria.attributes && (*Criteria.attributes & host::kAttrReadOnly);
 
     m_found.clear();
+    m_lastBlock = {};
     m_ended = m_completed = m_held = m_deliveryWaiting = false;
-    m_sliceTimer->stop();
-    m_lastDirectory.clear();
-    m_lastDirectoryText.clear();
+    m_blockTimer->stop();
     m_problems = {};
     m_worker = std::make_shared<Worker>(this, Criteria);
     m_running = true;
@@ -224,7 +223,7 @@ void TFileSearch::ReleaseResults() {
 }
 
 // On the window thread: takes what the walker has, and shows the folder
-// being walked. The rows follow on the slice timer: a stream of posted
+// being walked. The rows follow on the block timer: a stream of posted
 // deliveries must not keep the window from its input and timers.
 void TFileSearch::Deliver() {
     if (!m_running)
@@ -239,23 +238,33 @@ void TFileSearch::Deliver() {
     Receive(std::move(mail));
     if (walking && !folder.empty())
         emit OnDirChange(host::FromWalkPath(folder));
-    if (!m_sliceTimer->isActive())
-        m_sliceTimer->start();
+    ScheduleBlock();
 }
 
-// A slice of rows per turn of the event loop; once every row is shown,
-// how the walk ended.
-void TFileSearch::ShowSlice() {
+// The next block a block interval after the last; when more files wait
+// than a block takes, or the walk has ended, at once, also when a block
+// was already waiting for its interval.
+void TFileSearch::ScheduleBlock() {
+    const auto sinceLast = Clock::now() - m_lastBlock;
+    const bool atOnce = m_ended || m_found.size() >= kMaxBlock || sinceLast >= kBlockInterval;
+    if (m_blockTimer->isActive() && !atOnce)
+        return;
+    const auto wait =
+        atOnce ? std::chrono::milliseconds(0)
+               : std::chrono::ceil<std::chrono::milliseconds>(kBlockInterval - sinceLast);
+    m_blockTimer->start(wait);
+}
+
+// A block of rows; once every row is shown, how the walk ended.
+void TFileSearch::ShowBlock() {
     if (m_held) {
-        m_sliceTimer->stop();
         m_deliveryWaiting = true;
         return;
     }
     DeliverFound();
     if (!m_found.empty())
-        return;
-    m_sliceTimer->stop();
-    if (m_ended)
+        ScheduleBlock();
+    else if (m_ended)
         End(m_completed);
 }
 
@@ -274,38 +283,22 @@ void TFileSearch::Receive(Mail&& mail) {
 }
 
 void TFileSearch::DeliverFound() {
-    const size_t count = std::min(m_found.size(), kRowsPerSlice);
+    const size_t count = std::min(m_found.size(), kMaxBlock);
     if (count == 0)
         return;
-    QList<TFoundFile> files;
-    files.reserve(static_cast<qsizetype>(count));
+    std::vector<host::WalkedFile> files;
+    files.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        files << ToFoundFile(m_found.front());
+        files.push_back(std::move(m_found.front()));
         m_found.pop_front(); // shown files give their memory back at once
     }
+    m_lastBlock = Clock::now();
     emit OnFound(files);
-}
-
-// Files of one folder share its text.
-TFoundFile TFileSearch::ToFoundFile(const host::WalkedFile& file) {
-    if (file.directory != m_lastDirectory) {
-        m_lastDirectory = file.directory;
-        m_lastDirectoryText = host::FromWalkPath(file.directory);
-    }
-    TFoundFile found;
-    found.Directory = m_lastDirectoryText;
-    found.FileName = host::FromWalkPath(file.name);
-    found.Attributes = file.attributes;
-    found.FileSize = file.size;
-    found.CreateDate = ToDateTime(file.created);
-    found.LastAccess = ToDateTime(file.accessed);
-    found.LastModified = ToDateTime(file.modified);
-    return found;
 }
 
 // The walker has returned, or is no longer heard.
 void TFileSearch::End(bool completed) {
-    m_sliceTimer->stop();
+    m_blockTimer->stop();
     if (m_thread.joinable())
         m_thread.join();
     m_running = false;

@@ -1,6 +1,7 @@
 // The file search behind the search window: walks the start folders on a
-// worker thread and reports on the window thread, in batches a few times a
-// second, through found and folder-change events; then exactly one of
+// worker thread and reports on the window thread through folder-change
+// events a few times a second, and found events that carry the files in
+// large blocks, at most a few times a second too; then exactly one of
 // finished or cancel, then end. The window thread never waits for the
 // walker: a walk stuck in a call of the file system (a stalled network or
 // FUSE mount) is left to end on its own.
@@ -88,8 +89,8 @@ class TFileSearch : public QObject {
     static QStringList SplitDirs(const QString& dirs);
 
   signals:
-    // Found files, in the order walked, a batch at a time.
-    void OnFound(const QList<TFoundFile>& files);
+    // Found files, in the order walked, a block at a time.
+    void OnFound(const std::vector<host::WalkedFile>& files);
     void OnDirChange(const QString& name);
     void OnFinished();
     void OnCancel();
@@ -99,26 +100,24 @@ class TFileSearch : public QObject {
     class Worker;
     struct Mail;
     void Deliver();
-    void ShowSlice();
+    void ScheduleBlock();
+    void ShowBlock();
     void Receive(Mail&& mail);
     void DeliverFound();
     void End(bool completed);
-    TFoundFile ToFoundFile(const host::WalkedFile& file);
 
     std::shared_ptr<Worker> m_worker;
     std::thread m_thread;
     bool m_running = false;
     bool m_held = false;
     bool m_deliveryWaiting = false;
-    QTimer* m_sliceTimer = nullptr;
-    // Taken from the walker, shown a slice at a time so that the window
+    QTimer* m_blockTimer = nullptr;
+    // Taken from the walker, shown a block at a time so that the window
     // keeps answering input however many files a walk finds.
     std::deque<host::WalkedFile> m_found;
+    std::chrono::steady_clock::time_point m_lastBlock;
     bool m_ended = false;
     bool m_completed = false;
-    // The folder of the last file shown, shared by the rows in it.
-    std::string m_lastDirectory;
-    QString m_lastDirectoryText;
     TSearchProblems m_problems;
     std::chrono::steady_clock::time_point m_walkEnd;
 };

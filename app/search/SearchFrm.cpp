@@ -402,7 +402,7 @@ void TSearchForm::ClearSearchResults() {
         FormatElapsedTime(kElapsedDisplayPattern, std::chrono::milliseconds(0)));
 }
 
-void TSearchForm::lfFound(const QList<TFoundFile>& files) {
+void TSearchForm::lfFound(const std::vector<host::WalkedFile>& files) {
     FResults->Append(files);
     labProgress->setText(tr(kFilesFound).arg(FResults->rowCount()));
 }

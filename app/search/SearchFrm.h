@@ -25,7 +25,9 @@ class QTableView;
 class TFileSearch;
 class TPellinPanel;
 class TSearchResults;
-struct TFoundFile;
+namespace host {
+struct WalkedFile;
+}
 
 class TSearchForm : public QDialog {
     Q_OBJECT
@@ -90,7 +92,7 @@ class TSearchForm : public QDialog {
     void ExpandAdvOptions();
     void CollapseAdvOptions();
 
-    void lfFound(const QList<TFoundFile>& files);
+    void lfFound(const std::vector<host::WalkedFile>& files);
     void lfDirChange(const QString& name);
     void lfFinished();
     void lfCancel();

@@ -1,6 +1,7 @@
 #include "SearchResults.h"
 
 #include "SearchConsts.h"
+#include "host/WalkPath.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -15,24 +16,28 @@ QDateTime FromMSecs(int64_t msecs) {
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
+int64_t MSecsSinceEpoch(std::chrono::system_clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
 } // namespace
 
-void TSearchResults::Append(const QList<TFoundFile>& files) {
-    if (files.isEmpty())
+void TSearchResults::Append(const std::vector<host::WalkedFile>& files) {
+    if (files.empty())
         return;
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(files.size()) - 1);
-    for (const TFoundFile& file : files) {
+    for (const host::WalkedFile& file : files) {
         // Files arrive folder by folder.
-        if (m_folders.isEmpty() || m_folders.constLast() != file.Directory)
-            m_folders << file.Directory;
-        const QByteArray name = file.FileName.toUtf8();
-        m_rows.push_back({file.FileSize, file.CreateDate.toMSecsSinceEpoch(),
-                          file.LastAccess.toMSecsSinceEpoch(),
-                          file.LastModified.toMSecsSinceEpoch(), m_names.size(),
-                          static_cast<uint32_t>(name.size()),
+        if (m_folders.isEmpty() || file.directory != m_lastFolder) {
+            m_lastFolder = file.directory;
+            m_folders << host::FromWalkPath(file.directory);
+        }
+        m_rows.push_back({file.size, MSecsSinceEpoch(file.created), MSecsSinceEpoch(file.accessed),
+                          MSecsSinceEpoch(file.modified), m_names.size(),
+                          static_cast<uint32_t>(file.name.size()),
                           static_cast<uint32_t>(m_folders.size() - 1)});
-        m_names.append(name.constData(), size_t(name.size()));
+        m_names += file.name;
     }
     endInsertRows();
 }
@@ -42,6 +47,7 @@ void TSearchResults::Clear() {
     m_rows = {};
     m_names = {};
     m_folders = {};
+    m_lastFolder = {};
     endResetModel();
 }
 
@@ -58,7 +64,7 @@ TFoundFile TSearchResults::File(int row) const {
 }
 
 QString TSearchResults::NameOf(const Row& row) const {
-    return QString::fromUtf8(m_names.data() + row.nameOffset, qsizetype(row.nameLength));
+    return host::FromWalkPath(m_names.substr(row.nameOffset, row.nameLength));
 }
 
 int TSearchResults::rowCount(const QModelIndex& parent) const {

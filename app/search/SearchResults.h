@@ -1,8 +1,8 @@
 // The search window's result list as a model: one compact row per found
-// file, the texts made only for the rows the view shows, rows added a batch
-// at a time. The names lie end to end in one UTF-8 buffer and the rows of
-// a folder share its text, so hundreds of thousands of rows take little
-// more memory than their paths.
+// file, the texts made only for the rows the view shows, rows added a block
+// at a time. The names lie end to end in one buffer, as the walk gave them,
+// and the rows of a folder share its text, so hundreds of thousands of rows
+// take little more memory than their paths, and adding a row makes no text.
 #pragma once
 
 #include "FileSearch.h"
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 class TSearchResults : public QAbstractTableModel {
     Q_OBJECT
@@ -22,7 +23,8 @@ class TSearchResults : public QAbstractTableModel {
 
     explicit TSearchResults(QObject* parent = nullptr);
 
-    void Append(const QList<TFoundFile>& files);
+    // The files in the order walked, as rows after those there are.
+    void Append(const std::vector<host::WalkedFile>& files);
     void Clear();
     TFoundFile File(int row) const;
 
@@ -54,4 +56,6 @@ class TSearchResults : public QAbstractTableModel {
     std::deque<Row> m_rows;
     std::string m_names;
     QStringList m_folders;
+    // The last folder as walked, whose text is m_folders' last.
+    std::string m_lastFolder;
 };

@@ -51,6 +51,7 @@ add_executable(app_search_tests
     search/FileWalkTest.cpp
     search/HardDrivesTest.cpp
     search/RestoreSearchTest.cpp
+    search/SearchResultsTest.cpp
     search/SearchWindowTest.cpp)
 target_link_libraries(app_search_tests PRIVATE app_window_test_support engine_test_linux)
 gtest_discover_tests(app_search_tests

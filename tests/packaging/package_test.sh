@@ -200,13 +200,17 @@ case_mime_types() {
     done
 }
 
-# lintian finds nothing to warn of, let alone an error, and the package has
-# no maintainer scripts (no ldconfig for the private engine library).
+# lintian finds nothing to warn of, let alone an error; at its most
+# thorough it finds every binary hardened (the program runs as root) and
+# stripped of what nothing reads; and the package has no maintainer scripts
+# (no ldconfig for the private engine library).
 case_lintian() {
     local deb report
     deb=$(ls "$package_dir"/tolvane_*_amd64.deb)
-    report=$(lintian --fail-on none "$deb" 2>&1)
+    report=$(lintian --fail-on none -EvIL +pedantic "$deb" 2>&1)
     ! grep -E '^[EW]: ' <<<"$report" || fail "lintian: $report"
+    ! grep -E '^.: tolvane: (hardening-|binary-has-unneeded-section )' <<<"$report" ||
+        fail "lintian: $report"
     [[ -z $(dpkg-deb --info "$deb" postinst postrm 2>/dev/null) ]] || fail "maintainer scripts left"
 }
 

@@ -44,6 +44,10 @@ struct WalkRequest {
     // The user's home folder: files owned by the system outside it carry the
     // system attribute.
     std::string homeFolder;
+    // Whether files this user cannot write must carry the read-only
+    // attribute. Where telling it costs a call for each file it is left
+    // clear unless asked for.
+    bool readOnlyNeeded = true;
 };
 
 // Called on the walking thread.

@@ -343,6 +343,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileAttributes,
                                                          host::kAttrArchive}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Telling read-only costs a second lookup of every file: a walk that does
+// not need it leaves it clear, and the other attributes as they are.
+TEST(FileAttributes, ReadOnlyIsLeftClearUnlessNeeded) {
+    SearchTree tree;
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.File(".ro.img")).constData(), 0444), 0);
+    host::WalkRequest request = RequestFor({tree.Root()});
+    request.homeFolder = QFile::encodeName(tree.Root()).toStdString();
+    for (const bool needed : {true, false}) {
+        request.readOnlyNeeded = needed;
+        Recorder recorder;
+        host::WalkFolders(request, recorder);
+        ASSERT_EQ(recorder.files.size(), 1u);
+        EXPECT_EQ(recorder.files[0].attributes,
+                  host::kAttrArchive | host::kAttrHidden | (needed ? host::kAttrReadOnly : 0u))
+            << "read-only needed: " << needed;
+    }
+}
+
 TEST(FileAttributes, RootsFilesInsideTheHomeFolderAreNotTheSystems) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs files owned by root";

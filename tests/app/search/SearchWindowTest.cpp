@@ -5,6 +5,7 @@
 #include "FaultyFile.h"
 #include "FileSearch.h"
 #include "host/HardDrives.h"
+#include "host/WalkPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -460,6 +461,62 @@ TEST_F(LargeTree, DestroyingTheWindowDuringASearchEndsTheWalk) {
     // The joined walk can have left nothing but what it posted before.
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// Walks `root` for images as the window does, and lists what it finds.
+class WalkOrder : public host::WalkListener {
+  public:
+    bool StopRequested() override { return false; }
+    void FolderEntered(const std::string&) override {}
+    void FileFound(host::WalkedFile&& file) override {
+        paths << host::FromWalkPath(file.directory) + u'/' + host::FromWalkPath(file.name);
+    }
+    void StartFolderFailed(const std::string&, const std::string&) override {}
+    void FolderUnreadable(const std::string&, const std::string&) override {}
+    QStringList paths;
+};
+
+// Many more files than the list takes in one block, folders split across
+// blocks: every file is a row, in the order walked, and each block is
+// added after the rows before it while the count follows.
+TEST_F(SearchWindow, ManyFilesArriveInBlocksInTheOrderWalked) {
+    SearchTree tree(searchtest::LargeTreeBase());
+    constexpr int kFolders = 5;
+    constexpr int kFilesPerFolder = 7001;
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const QByteArray path = QFile::encodeName(tree.Folder(QString("f%1").arg(folder)));
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (int i = 0; i < kFilesPerFolder; ++i) {
+            const std::string name = "n" + std::to_string(i) + (i % 10 == 9 ? ".txt" : ".img");
+            ::close(::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
+        ::close(fd);
+    }
+    host::WalkRequest request;
+    request.roots = {QFile::encodeName(tree.Root()).toStdString()};
+    request.mask = TNameMask("*.img");
+    WalkOrder walk;
+    ASSERT_TRUE(host::WalkFolders(request, walk));
+    ASSERT_EQ(walk.paths.size(), kFolders * (kFilesPerFolder - 700));
+
+    int blocks = 0;
+    int rowsBefore = 0;
+    QObject::connect(form->Results(), &QAbstractItemModel::rowsInserted, form.get(),
+                     [&](const QModelIndex&, int first, int last) {
+                         ++blocks;
+                         EXPECT_EQ(first, rowsBefore);
+                         rowsBefore = last + 1;
+                     });
+    Search(tree.Root());
+
+    QStringList rows;
+    for (int row = 0; row < RowCount(); ++row)
+        rows << Text(row, TSearchResults::Directory) + u'/' + Text(row, TSearchResults::Name);
+    EXPECT_EQ(rows, walk.paths);
+    EXPECT_GE(blocks, 4) << "the rows came in fewer blocks than their count allows";
+    EXPECT_EQ(Child<QLabel>("labProgress")->text(), QString("%1 file(s) found").arg(rows.size()));
+    EXPECT_EQ(messages.Texts("information"), QStringList{kCompleted.arg(rows.size())});
 }
 
 // A closed window must not wait for a walker stuck in a stalled mount.

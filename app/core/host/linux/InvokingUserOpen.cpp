@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -131,8 +132,10 @@ bool KeepOnlyReport(int report) {
 [[noreturn]] void ExecOpener(const InvokingUser* user, char* const* arguments,
                              char* const* environment, int execFailed) {
     ::signal(SIGPIPE, SIG_DFL);
+    // A home that cannot be entered leaves the opener in "/", or, failing
+    // that too, where it was: the opener starts either way.
     if (user != nullptr && ::chdir(user->home.constData()) != 0)
-        (void)::chdir("/");
+        std::ignore = ::chdir("/");
     ::execve(arguments[0], arguments, environment);
     WriteReport(execFailed, 1);
     ::_exit(127);

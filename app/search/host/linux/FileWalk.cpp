@@ -281,12 +281,14 @@ class Walker {
         m_listener.FileFound(std::move(file));
     }
 
-    // Read-only: nobody may write it, or this user cannot. Hidden: a name
-    // beginning with ".". System: the system's own, outside the user's home.
-    // Archive: every regular file.
+    // Read-only: nobody may write it, or this user cannot (asked only when
+    // needed: the access check is a second lookup of the file). Hidden: a
+    // name beginning with ".". System: the system's own, outside the user's
+    // home. Archive: every regular file.
     uint32_t AttributesOf(const Folder& folder, const char* name, const struct statx& sx) const {
         uint32_t attributes = kAttrArchive;
-        if ((sx.stx_mode & 0222) == 0 || ::faccessat(folder.fd, name, W_OK, AT_EACCESS) != 0)
+        if (m_request.readOnlyNeeded &&
+            ((sx.stx_mode & 0222) == 0 || ::faccessat(folder.fd, name, W_OK, AT_EACCESS) != 0))
             attributes |= kAttrReadOnly;
         if (name[0] == '.')
             attributes |= kAttrHidden;

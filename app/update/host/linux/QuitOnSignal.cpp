@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <tuple>
 
 namespace host {
 namespace {
@@ -23,7 +24,8 @@ int g_pipe[2] = {-1, -1};
 extern "C" void NoteSignal(int number) {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
-    (void)::write(g_pipe[1], &byte, 1);
+    // A full pipe already holds a signal to act on.
+    std::ignore = ::write(g_pipe[1], &byte, 1);
     errno = saved;
 }
 
