@@ -44,6 +44,32 @@ class CliJob : public ::testing::Test {
     std::unique_ptr<LoopDisk> BlankDisk(const std::string& name, uint64_t size = kDiskSize) {
         return std::make_unique<LoopDisk>(m_dir / name, size, "");
     }
+    // Clones a 16 MiB disk into `image`; its medium goes away at its first
+    // failing read, in a slow unreadable stretch of kGoneStretchSectors.
+    // Empty when the fixture cannot run here, with `why` said.
+    static constexpr qint64 kGoneStretchSectors = 64;
+    struct GoneDiskRun {
+        CliRun run;
+        QString device;
+    };
+    std::optional<GoneDiskRun> CloneOfADiskThatGoesAway(const fs::path& image, std::string& why) {
+        if (why = testsupport::FuseUnavailable(); !why.empty())
+            return std::nullopt;
+        testsupport::FaultyFile backing(m_dir / "fuse", 16 << 20,
+                                        {{4 << 20, (4 << 20) + kGoneStretchSectors * 512}},
+                                        std::chrono::milliseconds(20));
+        if (why = backing.Failure(); !why.empty())
+            return std::nullopt;
+        LoopDisk disk(backing.File(), "--direct-io=on");
+        std::thread pull([&] {
+            while (backing.FailedReads() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            backing.Kill();
+        });
+        CliRun run = RunCli({"clone", Q(disk.Device()), Q(image), "--yes", "--json"});
+        pull.join();
+        return GoneDiskRun{std::move(run), Q(disk.Device())};
+    }
 
     testsupport::TempDir m_dir;
 };
@@ -228,26 +254,14 @@ TEST_F(CliJob, AJobThatBreaksOffFailsWithTheEnginesText) {
 // A disk whose medium goes away mid-clone: the job fails saying so, instead
 // of filling the rest of the image as unreadable sectors.
 TEST_F(CliJob, ADiskThatStopsAnsweringFailsTheClone) {
-    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
+    std::string why;
+    const auto gone = CloneOfADiskThatGoesAway(m_dir / "x.img", why);
+    if (!gone)
         GTEST_SKIP() << why;
-    // A slow unreadable stretch holds the clone while the medium goes.
-    testsupport::FaultyFile backing(m_dir / "fuse", 16 << 20, {{4 << 20, (4 << 20) + 64 * 512}},
-                                    std::chrono::milliseconds(20));
-    if (!backing.Failure().empty())
-        GTEST_SKIP() << backing.Failure();
-    LoopDisk disk(backing.File(), "--direct-io=on");
-    std::thread pull([&] {
-        while (backing.FailedReads() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        backing.Kill();
-    });
-
-    const CliRun run = RunCli({"clone", Q(disk.Device()), Q(m_dir / "x.img"), "--yes", "--json"});
-    pull.join();
+    const CliRun& run = gone->run;
 
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(run.err.contains("The source " + Q(disk.Device()) + " disappeared after"))
-        << run.err;
+    EXPECT_TRUE(run.err.contains("The source " + gone->device + " disappeared after")) << run.err;
     EXPECT_TRUE(run.err.contains("Fail to clone")) << run.err;
     EXPECT_EQ(run.Result()["status"].toString(), "failure");
 }
@@ -278,29 +292,17 @@ TEST_F(CliJob, UnreadableSectorsOfADiskAreFilledCountedAndSkipTheCheck) {
 // rescue): the reads that failed because it was gone are no bad sectors,
 // and the image is said to be incomplete, with how much it holds.
 TEST_F(CliJob, ADiskThatGoesAwayCountsOnlySectorsThatFailedWhileThere) {
-    if (const std::string why = testsupport::FuseUnavailable(); !why.empty())
-        GTEST_SKIP() << why;
-    constexpr qint64 kStretchSectors = 64;
-    testsupport::FaultyFile backing(m_dir / "fuse", 16 << 20,
-                                    {{4 << 20, (4 << 20) + kStretchSectors * 512}},
-                                    std::chrono::milliseconds(20));
-    if (!backing.Failure().empty())
-        GTEST_SKIP() << backing.Failure();
-    LoopDisk disk(backing.File(), "--direct-io=on");
-    std::thread pull([&] {
-        while (backing.FailedReads() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        backing.Kill();
-    });
     const fs::path image = m_dir / "x.img.gz";
-
-    const CliRun run = RunCli({"clone", Q(disk.Device()), Q(image), "--yes", "--json"});
-    pull.join();
+    std::string why;
+    const auto gone = CloneOfADiskThatGoesAway(image, why);
+    if (!gone)
+        GTEST_SKIP() << why;
+    const CliRun& run = gone->run;
 
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(run.err.contains("disappeared after")) << run.err;
     // At most the stretch, which failed while the disk was there.
-    EXPECT_LE(run.Result()["unreadableSectors"].toInteger(), kStretchSectors) << run.err;
+    EXPECT_LE(run.Result()["unreadableSectors"].toInteger(), kGoneStretchSectors) << run.err;
     EXPECT_TRUE(run.err.contains("The image file '" + Q(image) + "' is incomplete: it holds "))
         << run.err;
     EXPECT_TRUE(run.err.contains(" of the source's 16.00 MB.")) << run.err;
