@@ -34,7 +34,7 @@ void TPellinMainForm::btnSaveLogClick() {
     SaveLogFile(SaveLogDialog->selectedFiles().constFirst(), SaveLogDialog->IncludeSysInfo());
 }
 
-// Lines end with CR LF, in the locale's encoding (UTF-8).
+// Lines end with the platform's line end, in the locale's encoding (UTF-8).
 bool TPellinMainForm::SaveLogFile(const QString& fileName, bool includeSysInfo) {
     QStringList lines;
     if (includeSysInfo)
@@ -44,7 +44,7 @@ bool TPellinMainForm::SaveLogFile(const QString& fileName, bool includeSysInfo) 
     QFile file(fileName);
     QByteArray bytes;
     for (const QString& line : lines)
-        bytes += line.toLocal8Bit() + "\r\n";
+        bytes += line.toLocal8Bit() + kLogLineEnd;
     // A full disk may only show when the buffered bytes are flushed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush()) {

@@ -72,7 +72,7 @@ void TPellinMainForm::btnRepairClick() {
     QString text;
     bool plainBox = true;
     GetResultMessage(source, output, succeeded, aborted, text, plainBox);
-    ShowResult(text, plainBox);
+    ShowResult(text, plainBox, !succeeded && !aborted);
     if (const QString note = GetOutputSpaceNote(Expanded(output)); succeeded && !note.isEmpty())
         AppendLog(note);
 }
@@ -110,13 +110,19 @@ void TPellinMainForm::RefuseJob(const QString& refusal) {
     AppendLog(kSeparatorLine);
 }
 
-void TPellinMainForm::ShowResult(const QString& text, bool plainBox) {
+// A failure shows under the error icon, a stop or a note under the
+// information icon.
+void TPellinMainForm::ShowResult(const QString& text, bool plainBox, bool failed) {
     if (text.trimmed().isEmpty())
         return;
     // A plain text is logged as it is: a name in it may hold a "<".
     AppendLog(plainBox ? text : MarkupToPlain(text));
     if (IsClosing())
         return;
+    if (failed) {
+        FMessages.Error(this, text);
+        return;
+    }
     if (plainBox) {
         FMessages.Information(this, text);
         return;

@@ -239,12 +239,14 @@ TPellinMainForm::TRunButton TMainForm::RunButtonOf(RunKind kind) {
 
 void TMainForm::AddSettingInfo(QStringList& lines) {
     const QLabel* bufSize = findChild<QLabel*>("labBufSize");
+    // A caption's accelerator mark means nothing outside the window.
+    const auto caption = [](const QString& text) { return WithoutAccelerators(text) + " "; };
     lines << tr(kSettingInfo);
-    lines << tr(kReplaceDataLabel) + " " + QString::number(txtReplaceData->value());
-    lines << tr(pellin_text::kTempDirLabel) + " " + txtTempDir->text();
-    lines << bufSize->text() + " " + QString::number(txtBufSize->value());
-    lines << tr(kVerifyLabel) + " " + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
-    lines << tr(kRescueRetriesLabel) + " " + QString::number(txtRescueRetries->value());
+    lines << caption(tr(kReplaceDataLabel)) + QString::number(txtReplaceData->value());
+    lines << caption(tr(pellin_text::kTempDirLabel)) + txtTempDir->text();
+    lines << caption(bufSize->text()) + QString::number(txtBufSize->value());
+    lines << caption(tr(kVerifyLabel)) + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
+    lines << caption(tr(kRescueRetriesLabel)) + QString::number(txtRescueRetries->value());
     lines << kSeparatorLine << tr(kSettingInfoEnd) << kSeparatorLine;
 }
 

@@ -28,7 +28,11 @@ void TMainForm::btnRestoreClick() {
     const QString source = txtRestoreSrcFile->text();
     const QString target = txtRestoreDstFile->text();
     if (const QString refusal = RestoreInputRefusal(source, target); !refusal.isEmpty()) {
-        Messages().Information(this, refusal);
+        // A field left empty is a prompt; an image that is not there, an error.
+        if (refusal == tr(kSelectSourceImage) || refusal == tr(kSelectTarget))
+            Messages().Information(this, refusal);
+        else
+            Messages().Error(this, refusal);
         return;
     }
     // A disk removed after it was chosen is refused: its name, or its node,
@@ -109,7 +113,7 @@ void TMainForm::ShowRestoreResult(bool succeeded, const QString& target) {
         else if (const QString failure = VerifyFailureText(); !failure.isEmpty())
             text += u'\n' + failure;
         AppendLog(text);
-        Messages().Information(this, text);
+        Messages().Error(this, text);
     }
 }
 

@@ -144,8 +144,8 @@ void TMainForm::HandleEngineMessage(const JobMessage& message, bool& handled) {
         AppendLog(kSeparatorLine);
         break;
     case JobMessage::Kind::MessageBox:
-        if (!IsClosing()) // the text is in the log too
-            Messages().Information(this, message.text);
+        if (!IsClosing()) // the text is in the log too; the engine sends only failures
+            Messages().Error(this, message.text);
         break;
     case JobMessage::Kind::BytesDone:
         UpdateSpeedInfo(Run().engineStart.msecsTo(QDateTime::currentDateTime()),

@@ -340,7 +340,7 @@ TEST_F(RestoreRun, ImageWithUnreadableSectorsFails) {
     const QString failed = "Fail to restore image data to '" + target + "'!\n" +
                            "2 sector(s) of the image file could not be read: the drive or disk "
                            "holds filler bytes there, not the image's data.";
-    EXPECT_EQ(messages.Texts("information"), QStringList{failed});
+    EXPECT_EQ(messages.Texts("error"), QStringList{failed});
     EXPECT_TRUE(messages.Texts("window").isEmpty()) << "filler was called a restored image";
     const QStringList log = form->LogLines();
     EXPECT_EQ(log.mid(log.size() - 2), failed.split('\n'));
