@@ -1,6 +1,6 @@
 #include "DriveChoice.h"
 
-#include <QFile>
+#include "PathBytes.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 dev_t BlockDeviceNumber(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
+    if (::stat(PathToBytes(path).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
         return 0;
     return st.st_rdev;
 }

@@ -9,10 +9,12 @@
 #include "RescueFiguresText.h"
 #include "RescuePlan.h"
 #include "RestoreChecks.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -26,7 +28,7 @@ bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
     if (source.isEmpty() || dstFile.isEmpty())
         return false;
     if (IsOutputOnSource(source, dstFile)) {
-        const QString text = tr(kOutputOnSource).arg(host::FileNamePart(dstFile));
+        const QString text = tr(kOutputOnSource).arg(ShownText(host::FileNamePart(dstFile)));
         Messages().Error(this, text);
         AppendLog(kSeparatorLine);
         AppendLog(text);
@@ -55,7 +57,7 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
                                             static_cast<uint32_t>(txtRescueRetries->value()),
                                             Run().continueRescue);
         if (Run().continueRescue)
-            AppendLog(tr(kContinuingRescue).arg(RescueMapPath(destination)));
+            AppendLog(tr(kContinuingRescue).arg(ShownText(RescueMapPath(destination))));
     }
     const JobReport& report = RunJob(request);
     // A rescue that stopped or failed ends with the figures it got to.
@@ -63,7 +65,7 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
         report.rescue->phase != RescueStatus::Phase::Finished)
         AppendLog(RescueFiguresText(*report.rescue));
     if (report.rescue && RescueMapExists(RescueMapPath(destination)))
-        AppendLog(tr(kRescueMapKept).arg(RescueMapPath(destination)));
+        AppendLog(tr(kRescueMapKept).arg(ShownText(RescueMapPath(destination))));
     if (!report.checksumFailure.isEmpty()) {
         AppendLog(kSeparatorLine);
         AppendLog(report.checksumFailure); // the image itself is sound
@@ -110,12 +112,12 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
     if (const QString failure = VerifyFailureText(); !failure.isEmpty())
         return failure;
     const JobReport* report = CurrentReport();
-    const QFileInfo image(dstFile);
+    const auto length = host::FileLength(dstFile);
     const uint64_t expected = report ? report->outcome.expectedBytes : 0;
-    if (expected == 0 || !image.isFile() || static_cast<uint64_t>(image.size()) >= expected)
+    if (expected == 0 || !length || static_cast<uint64_t>(*length) >= expected)
         return {};
     return tr(kImageIncomplete)
-        .arg(image.absoluteFilePath(), FormatSize(image.size()),
+        .arg(ShownText(QFileInfo(dstFile).absoluteFilePath()), FormatSize(*length),
              FormatSize(static_cast<int64_t>(expected)));
 }
 

@@ -4,6 +4,7 @@
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MarkupText.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "VerifyTexts.h"
@@ -39,8 +40,8 @@ QString TMainForm::VerifyResultNote() const {
     QString note = tr(kVerifySha256Decompressed).arg(check.sha256);
     if (!check.storedSha256.isEmpty())
         note +=
-            "<BR>" +
-            tr(kVerifyStoredSha256).arg(EscapeMarkup(report->compressedImage), check.storedSha256);
+            "<BR>" + tr(kVerifyStoredSha256)
+                         .arg(EscapeMarkup(ShownText(report->compressedImage)), check.storedSha256);
     return note;
 }
 

@@ -10,6 +10,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Read after Qt took its own options (-platform, -style ...) out of argv.
+    const QStringList arguments = StartArgumentsOf(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TOLVANE_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TOLVANE_APP_ID)));
     QtMessageService messages;
@@ -18,7 +20,7 @@ int main(int argc, char* argv[]) {
     form.show();
     if (!host::HasAdministratorRights())
         NoteMissingAdministratorRights(form);
-    if (StartWithArguments(form, QApplication::arguments().mid(1)))
+    if (StartWithArguments(form, arguments))
         return 0;
     return QApplication::exec();
 }

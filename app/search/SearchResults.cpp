@@ -1,6 +1,8 @@
 #include "SearchResults.h"
 
+#include "PathBytes.h"
 #include "SearchConsts.h"
+#include "ShownText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -26,7 +28,8 @@ void TSearchResults::Append(const QList<TFoundFile>& files) {
         // Files arrive folder by folder.
         if (m_folders.isEmpty() || m_folders.constLast() != file.Directory)
             m_folders << file.Directory;
-        const QByteArray name = file.FileName.toUtf8();
+        // Kept as the system's bytes: a name that is no UTF-8 comes back whole.
+        const QByteArray name = PathToBytes(file.FileName);
         m_rows.push_back({file.FileSize, file.CreateDate.toMSecsSinceEpoch(),
                           file.LastAccess.toMSecsSinceEpoch(),
                           file.LastModified.toMSecsSinceEpoch(), m_names.size(),
@@ -58,7 +61,8 @@ TFoundFile TSearchResults::File(int row) const {
 }
 
 QString TSearchResults::NameOf(const Row& row) const {
-    return QString::fromUtf8(m_names.data() + row.nameOffset, qsizetype(row.nameLength));
+    return PathFromBytes(
+        QByteArrayView(m_names.data() + row.nameOffset, qsizetype(row.nameLength)));
 }
 
 int TSearchResults::rowCount(const QModelIndex& parent) const {
@@ -95,9 +99,9 @@ QVariant TSearchResults::headerData(int section, Qt::Orientation orientation, in
 QString TSearchResults::Text(const Row& row, int column) const {
     switch (column) {
     case Name:
-        return NameOf(row);
+        return ShownText(NameOf(row));
     case Directory:
-        return m_folders[row.folder];
+        return ShownText(m_folders[row.folder]);
     case Size:
         return QString::number(row.size);
     case Created:
