@@ -3,12 +3,20 @@
 #include "QtMessageService.h"
 #include "RightsNotice.h"
 #include "StartArguments.h"
+#include "TerminalAnswer.h"
 #include "host/HostQueries.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    // Answered before any window: a terminal without a display gets it too.
+    if (const auto answer = TerminalAnswer(StartArgumentsOf(argc, argv))) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QApplication app(argc, argv);
     // Read after Qt took its own options (-platform, -style ...) out of argv.
     const QStringList arguments = StartArgumentsOf(argc, argv);
