@@ -94,6 +94,27 @@ TEST_F(CloneWindow, MissingFolderChainIsCreatedOnYes) {
     EXPECT_EQ(form->LogLines().last(), "Fail to clone 'Hard disk 99'!");
 }
 
+// A typed "~/" is the home folder, as a shell reads it: the question is
+// about a folder there, not about a folder named "~" in the working folder.
+TEST_F(CloneWindow, ATildeInTheOutputIsTheHomeFolder) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = Path("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(home));
+    SetSource("Hard disk 99");
+    SetOutput("~/sub/image.img");
+    messages.answers = {Answer::No};
+
+    Click("btnRepair");
+    qputenv("HOME", oldHome);
+
+    EXPECT_EQ(messages.Texts("confirm"),
+              QStringList{"Warning 4: The path '" + home +
+                          "/sub' for destination file 'image.img' does not exist. Create it?"});
+    EXPECT_EQ(form->LogLines().at(3), "Output image file as: '" + home + "/sub/image.img'");
+    EXPECT_FALSE(QDir(QDir::currentPath() + "/~").exists());
+}
+
 // Escape or the close button: the question is answered No and nothing is
 // written.
 TEST_F(CloneWindow, ClosingAQuestionAnswersNo) {
