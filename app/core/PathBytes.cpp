@@ -23,6 +23,16 @@ void AppendUtf8(QByteArray& out, char32_t cp) {
     }
 }
 
+// Appended unit by unit: Qt's decoders would drop a leading U+FEFF.
+void AppendUtf16(QString& out, char32_t cp) {
+    if (QChar::requiresSurrogates(cp)) {
+        out += QChar(QChar::highSurrogate(cp));
+        out += QChar(QChar::lowSurrogate(cp));
+    } else {
+        out += QChar(static_cast<char16_t>(cp));
+    }
+}
+
 // The length of the well-formed UTF-8 sequence at `at`, and its character;
 // 0 when the bytes there are no such sequence. Overlong forms, surrogates
 // and characters past U+10FFFF are not well-formed: they are bytes to carry
@@ -60,9 +70,20 @@ qsizetype SequenceAt(QByteArrayView bytes, qsizetype at, char32_t& cp) {
     return cp < least || surrogate || cp > 0x10FFFF ? 0 : length;
 }
 
+// Most names hold no surrogate at all: Qt's own encoder is faster.
+bool HasSurrogate(const QString& path) {
+    for (const QChar c : path) {
+        if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray PathToBytes(const QString& path) {
+    if (!HasSurrogate(path))
+        return path.toUtf8();
     QByteArray bytes;
     bytes.reserve(path.size());
     for (qsizetype i = 0; i < path.size(); ++i) {
@@ -80,12 +101,16 @@ QByteArray PathToBytes(const QString& path) {
 }
 
 QString PathFromBytes(QByteArrayView bytes) {
+    // Well-formed UTF-8, the common case, decodes as Qt decodes it; but Qt
+    // drops a leading byte-order mark, which is part of a name.
+    if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
     QString path;
     path.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
         char32_t cp = 0;
         if (const qsizetype length = SequenceAt(bytes, at, cp); length > 0) {
-            path += QString::fromUcs4(&cp, 1);
+            AppendUtf16(path, cp);
             at += length;
         } else {
             path += QChar(static_cast<char16_t>(kEscapeBase + static_cast<uint8_t>(bytes[at])));

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"Overlong", "\xc0\xaf"}, BytesCase{"OverlongThree", "\xe0\x80\xaf"},
                       BytesCase{"EncodedSurrogate", "\xed\xb2\x80"},
                       BytesCase{"PastUnicode", "\xf4\x90\x80\x80"},
-                      BytesCase{"ControlBytes", QByteArray("a\nb\r\x01\x7f", 6)}),
+                      BytesCase{"ControlBytes", QByteArray("a\nb\r\x01\x7f", 6)},
+                      BytesCase{"LeadingByteOrderMark", "\xef\xbb\xbfname.img"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PathFromBytes, DecodesUtf8AsQtDoesAndEachOtherByteAsItsEscape) {
