@@ -16,6 +16,13 @@ if [ "$(id -u)" -eq 0 ] || ! command -v pkexec >/dev/null 2>&1; then
     exec "$program" "$@"
 fi
 
+# The usage and the version need no rights: nothing is asked for them.
+for argument in "$@"; do
+    case $argument in
+        --help | --version) exec "$program" "$@" ;;
+    esac
+done
+
 # pkexec clears the environment: the display, the session and the locale go
 # to the root-side starter as NAME=value arguments, up to "--".
 set -- -- "$@"

@@ -1,6 +1,7 @@
 #include "DriveChoice.h"
 
 #include "DriveTexts.h"
+#include "PathBytes.h"
 #include "RightsText.h"
 #include "host/HostQueries.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 dev_t BlockDeviceNumber(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
+    if (::stat(PathToBytes(path).constData(), &st) != 0 || !S_ISBLK(st.st_mode))
         return 0;
     return st.st_rdev;
 }

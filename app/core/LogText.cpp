@@ -11,3 +11,14 @@ QString StripHtmlTags(const QString& text) {
     }
     return plain;
 }
+
+QString WithoutAccelerators(const QString& caption) {
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i; // the next character is shown, "&" included
+        plain += caption[i];
+    }
+    return plain;
+}

@@ -2,6 +2,7 @@
 
 #include "LogText.h"
 #include "SecretText.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "VersionInfo.h"
 
@@ -113,11 +114,11 @@ QString EnvironmentLine(const QString& entry) {
     // Windows keeps per-drive folders as "=C:=C:\": the name may begin with "=".
     const qsizetype equals = entry.indexOf(u'=', 1);
     if (equals < 0)
-        return WithoutAddressPasswords(entry);
+        return QLatin1String(kHiddenValue);
     const QString name = entry.left(equals);
-    if (IsSecretName(name))
-        return name + u'=' + QLatin1String(kHiddenValue);
-    return name + u'=' + WithoutAddressPasswords(entry.mid(equals + 1));
+    const QString value = IsHarmlessName(name) ? WithoutAddressSecrets(entry.mid(equals + 1))
+                                               : QLatin1String(kHiddenValue);
+    return ShownText(name) + u'=' + ShownText(value);
 }
 
 void AddDriveInfo(QStringList& lines) {

@@ -24,9 +24,10 @@ void AddMemoryInfo(const host::MemoryStatus& status, QStringList& lines);
 void AddEnvironmentInfo(QStringList& lines);
 void AddEnvironmentInfo(const QStringList& environment, QStringList& lines);
 // An environment string as the report shows it. The saved log is sent to
-// others: a variable whose name marks a secret (SecretText.h) keeps its
-// name, its value reads "<hidden>"; in every other value the passwords of
-// addresses read "<hidden>".
+// others: only a variable whose name is known to be harmless (SecretText.h)
+// shows its value, without the user information and query of any address
+// in it; every other value reads "<hidden>". Control characters show as
+// escapes (ShownText.h), so that no value forges a line.
 QString EnvironmentLine(const QString& entry);
 void AddDriveInfo(QStringList& lines);
 void AddDriveInfo(const QList<host::Drive>& drives, QStringList& lines);

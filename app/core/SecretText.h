@@ -1,18 +1,21 @@
-// What a saved log must not give away: the log is sent to others, so the
-// values of environment variables that hold secrets, and the passwords in
-// addresses, are written as "<hidden>". Hiding too much is harmless; a
-// leak is not.
+// What a saved log must not give away: the log is attached to support
+// requests, so an environment variable's value is shown only when its name
+// is known to hold nothing secret. No list of suspicious names is ever
+// complete; a list of harmless ones only errs towards hiding, and hiding
+// too much is harmless where a leak is not.
 #pragma once
 
 #include <QString>
 
 inline constexpr char kHiddenValue[] = "<hidden>";
 
-// True when a variable of this name may hold a secret: its name, in any
-// case, contains a word such as TOKEN, KEY, AUTH or SESSION, or ends in
-// PWD or PAT. The working-folder variables PWD and OLDPWD are not secret.
-bool IsSecretName(const QString& name);
+// True when a variable of this name may be shown: one of the names known to
+// hold only folders, names, terminal and desktop facts, or of the families
+// LC_*, XDG_* and QT_* unless the name carries a word such as TOKEN, KEY,
+// AUTH or SESSION.
+bool IsHarmlessName(const QString& name);
 
-// `text` with the password of every address ("scheme://user:password@")
-// replaced by "<hidden>".
-QString WithoutAddressPasswords(const QString& text);
+// `text` with the user information ("user:password@") and the query string
+// and fragment ("?…", "#…") of every address removed: a harmless variable
+// may still name an address that carries a key.
+QString WithoutAddressSecrets(const QString& text);

@@ -1,4 +1,5 @@
 #include "DragEdit.h"
+#include "host/PathFacts.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -44,7 +45,8 @@ void TDragEdit::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();
-            emit OnDropFile(this, url.toLocalFile());
+            // A name Qt could not decode is found again on the disk.
+            emit OnDropFile(this, host::PathOnDisk(url.toLocalFile()));
             return;
         }
     }

@@ -11,6 +11,8 @@
 #include "ShellOpen.h"
 #include "TrackingCode.h"
 #include "VersionInfo.h"
+#include "host/PathFacts.h"
+#include "host/TypedPath.h"
 #include "logdlg.h"
 
 #include <QApplication>
@@ -258,7 +260,7 @@ void TPellinMainForm::btnDstMoreClick() {
         FSetting->SaveFilterIndex =
             static_cast<int>(SaveDialog->nameFilters().indexOf(SaveDialog->selectedNameFilter())) +
             1;
-    txtDstFile->setText(SaveDialog->selectedFiles().constFirst());
+    txtDstFile->setText(host::PathOnDisk(SaveDialog->selectedFiles().constFirst()));
 }
 
 // The default extension follows the chosen filter; "*" means none.
@@ -280,8 +282,8 @@ void TPellinMainForm::ConnectLinks() {
             [this] { OpenLink(kSocialPageUrl); });
     connect(btnFeedback, &QPushButton::clicked, this, [this] { OpenLink(kContactPageUrl); });
     connect(btnMoreDir, &QPushButton::clicked, this, [this] {
-        const QString dir =
-            QFileDialog::getExistingDirectory(this, tr(kSelectTempDir), txtTempDir->text());
+        const QString dir = host::PathOnDisk(QFileDialog::getExistingDirectory(
+            this, tr(kSelectTempDir), host::TypedPath(txtTempDir->text())));
         if (!dir.isEmpty())
             txtTempDir->setText(dir);
     });

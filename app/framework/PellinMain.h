@@ -298,7 +298,7 @@ class TPellinMainForm : public QWidget {
     void ConnectSessionEnd();
     void CloseWithoutAsking();
     void CloseWhenRunEnded();
-    void ShowResult(const QString& text, bool plainBox);
+    void ShowResult(const QString& text, bool plainBox, bool failed);
     void GetLogWithSysInfo(QStringList& lines);
     void SaveDialogTypeChange(const QString& filter);
     void OpenLink(const QString& url);

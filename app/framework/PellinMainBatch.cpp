@@ -12,6 +12,7 @@
 #include "PellinConsts.h"
 #include "RescuePlan.h"
 #include "RunGuard.h"
+#include "ShownText.h"
 #include "host/HostQueries.h"
 
 #include <QCoreApplication>
@@ -165,7 +166,7 @@ QString TPellinMainForm::GetRowRefusal(int row, const QString& source, const QSt
     if (const auto file = host::RegularFileIdentity(ExpandedPath(output))) {
         for (const TWrittenOutput& earlier : written) {
             if (earlier.file == *file)
-                return tr(kOutputWrittenThisRun).arg(output, earlier.source);
+                return tr(kOutputWrittenThisRun).arg(ShownText(output), ShownText(earlier.source));
         }
     }
     return {};
@@ -175,7 +176,7 @@ QString TPellinMainForm::GetRowRefusal(int row, const QString& source, const QSt
 // entry or, with "to All", for the rest of the run.
 TPellinMainForm::TBatchStep TPellinMainForm::CheckBatchEntry(const QString& output,
                                                              TBatchAnswers& answers) {
-    const QString fileName = host::FileNamePart(output);
+    const QString fileName = ShownText(host::FileNamePart(output));
     if (!IsValidDstFileExt(output)) {
         const TBatchStep step =
             AskBatchStep(tr(kWarningExtension).arg(fileName), answers.extension);
@@ -206,11 +207,11 @@ TPellinMainForm::TBatchStep TPellinMainForm::CheckBatchEntry(const QString& outp
 // (Warning 7); No goes on to the overwrite question, as the single job does.
 TPellinMainForm::TBatchStep TPellinMainForm::AskAboutExistingOutput(const QString& output,
                                                                     TBatchAnswers& answers) {
-    const QString fileName = host::FileNamePart(output);
+    const QString fileName = ShownText(host::FileNamePart(output));
     const QString map = RescueMapOf(ExpandedPath(output));
     if (RescueMapExists(map)) {
         const TBatchStep step =
-            AskBatchStep(tr(kWarningContinueRescue).arg(fileName, map), answers.rescue);
+            AskBatchStep(tr(kWarningContinueRescue).arg(fileName, ShownText(map)), answers.rescue);
         if (step != TBatchStep::Skip) {
             FRun.continueRescue = step == TBatchStep::Run;
             return step;
@@ -271,7 +272,7 @@ bool TPellinMainForm::RunBatchEntry(int row, const QString& source, const QStrin
 
 void TPellinMainForm::AbortBatchItem(int row, const QString& source) {
     AppendLog(kSeparatorLine);
-    AppendLog(tr(kAbortCloning).arg(host::FileNamePart(source)));
+    AppendLog(tr(kAbortCloning).arg(ShownText(host::FileNamePart(source))));
     AppendLog(kSeparatorLine);
     AppendLog(QString());
     SetBatchStatus(row, kStatusAborted);
@@ -279,7 +280,7 @@ void TPellinMainForm::AbortBatchItem(int row, const QString& source) {
 
 void TPellinMainForm::SkipBatchItem(int row, const QString& source) {
     AppendLog(kSeparatorLine);
-    AppendLog(tr(kSkipCloning).arg(host::FileNamePart(source)));
+    AppendLog(tr(kSkipCloning).arg(ShownText(host::FileNamePart(source))));
     AppendLog(kSeparatorLine);
     AppendLog(QString());
     SetBatchStatus(row, kStatusSkipped);

@@ -5,6 +5,8 @@
 #include "MessageService.h"
 #include "PellinConsts.h"
 #include "PellinInfo.h"
+#include "ShownText.h"
+#include "host/PathFacts.h"
 #include "logdlg.h"
 
 #include <QDir>
@@ -15,11 +17,14 @@
 
 using namespace pellin_text;
 
-// A text with line breaks becomes one log line per line.
+// A text with line breaks becomes one log line per line. Whatever else the
+// line holds that does not show (a tab, an escape sequence, a byte of a name
+// that is no UTF-8) is written as a visible escape; a name's own line break
+// is escaped where the name is put into its text.
 void TPellinMainForm::AppendLog(const QString& text) {
     static const QRegularExpression lineBreak("\r\n|\n|\r");
     for (const QString& line : text.split(lineBreak))
-        txtRepairLog->appendPlainText(line);
+        txtRepairLog->appendPlainText(ShownText(line));
     txtRepairLog->verticalScrollBar()->setValue(txtRepairLog->verticalScrollBar()->maximum());
 }
 
@@ -31,25 +36,29 @@ QStringList TPellinMainForm::LogLines() const {
 void TPellinMainForm::btnSaveLogClick() {
     if (SaveLogDialog->exec() != QDialog::Accepted || SaveLogDialog->selectedFiles().isEmpty())
         return;
-    SaveLogFile(SaveLogDialog->selectedFiles().constFirst(), SaveLogDialog->IncludeSysInfo());
+    SaveLogFile(host::PathOnDisk(SaveLogDialog->selectedFiles().constFirst()),
+                SaveLogDialog->IncludeSysInfo());
 }
 
-// Lines end with CR LF, in the locale's encoding (UTF-8).
+// Lines end with the platform's line end, in the locale's encoding (UTF-8).
+// No line may break in two where it holds a control character of its own.
 bool TPellinMainForm::SaveLogFile(const QString& fileName, bool includeSysInfo) {
     QStringList lines;
     if (includeSysInfo)
         GetLogWithSysInfo(lines);
     else
         lines = LogLines();
-    QFile file(fileName);
     QByteArray bytes;
     for (const QString& line : lines)
-        bytes += line.toLocal8Bit() + "\r\n";
+        bytes += ShownText(line).toLocal8Bit() + kLogLineEnd;
+    QFile file;
+    std::optional<QString> failure = host::OpenFile(file, fileName, QIODevice::WriteOnly);
     // A full disk may only show when the buffered bytes are flushed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!failure && (file.write(bytes) != bytes.size() || !file.flush()))
+        failure = file.errorString();
+    if (failure) {
         Messages().Error(
-            this, tr(kCannotSaveLog).arg(QDir::toNativeSeparators(fileName), file.errorString()));
+            this, tr(kCannotSaveLog).arg(ShownText(QDir::toNativeSeparators(fileName)), *failure));
         return false;
     }
     return true;

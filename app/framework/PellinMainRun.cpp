@@ -11,7 +11,10 @@
 #include "PellinConsts.h"
 #include "RescuePlan.h"
 #include "RunGuard.h"
+#include "ShownText.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
+#include "host/TypedPath.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -38,8 +41,9 @@ QString Expanded(const QString& path) {
 void TPellinMainForm::btnRepairClick() {
     if (!MayStartRun(RunKind::Clone))
         return;
-    const QString source = txtSrcFile->text().trimmed();
-    const QString output = txtDstFile->text().trimmed();
+    // A field holds a path as the user typed it: "~/x.img" is in the home folder.
+    const QString source = host::TypedPath(txtSrcFile->text().trimmed());
+    const QString output = host::TypedPath(txtDstFile->text().trimmed());
     if (source.isEmpty()) {
         FMessages.Information(this, tr(kSelectSource));
         return;
@@ -72,7 +76,7 @@ void TPellinMainForm::btnRepairClick() {
     QString text;
     bool plainBox = true;
     GetResultMessage(source, output, succeeded, aborted, text, plainBox);
-    ShowResult(text, plainBox);
+    ShowResult(text, plainBox, !succeeded && !aborted);
     if (const QString note = GetOutputSpaceNote(Expanded(output)); succeeded && !note.isEmpty())
         AppendLog(note);
 }
@@ -105,7 +109,7 @@ bool TPellinMainForm::PrepareOutputFolder(const QString& output) {
 }
 
 void TPellinMainForm::AbortJob(const QString& srcFile) {
-    AppendLog(tr(kAbortCloning).arg(host::FileNamePart(srcFile)));
+    AppendLog(tr(kAbortCloning).arg(ShownText(host::FileNamePart(srcFile))));
 }
 
 // An error box and the log lines of a refusal, before anything is opened.
@@ -116,13 +120,19 @@ void TPellinMainForm::RefuseJob(const QString& refusal) {
     AppendLog(kSeparatorLine);
 }
 
-void TPellinMainForm::ShowResult(const QString& text, bool plainBox) {
+// A failure shows under the error icon, a stop or a note under the
+// information icon.
+void TPellinMainForm::ShowResult(const QString& text, bool plainBox, bool failed) {
     if (text.trimmed().isEmpty())
         return;
     // A plain text is logged as it is: a name in it may hold a "<".
     AppendLog(plainBox ? text : MarkupToPlain(text));
     if (IsClosing())
         return;
+    if (failed) {
+        FMessages.Error(this, text);
+        return;
+    }
     if (plainBox) {
         FMessages.Information(this, text);
         return;
@@ -208,7 +218,7 @@ void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& ds
         GetSuccessMessage(srcFile, dstFile, text);
         plainBox = false;
     } else {
-        text = tr(kFailToClone).arg(srcFile);
+        text = tr(kFailToClone).arg(ShownText(srcFile));
     }
     if (const QString note = GetUnfinishedOutputNote(dstFile); plainBox && !note.isEmpty())
         text += '\n' + note;
@@ -216,8 +226,9 @@ void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& ds
 
 void TPellinMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
     const auto size = static_cast<double>(GetSrcSize(srcFile));
-    BeginJobLog(tr(kLogStart), {tr(kLogSource).arg(srcFile, QLocale().toString(size, 'f', 0)),
-                                tr(kLogOutput).arg(dstFile)});
+    BeginJobLog(tr(kLogStart),
+                {tr(kLogSource).arg(ShownText(srcFile), QLocale().toString(size, 'f', 0)),
+                 tr(kLogOutput).arg(ShownText(dstFile))});
 }
 
 void TPellinMainForm::BeginJobLog(const QString& startText, const QStringList& facts) {
@@ -281,12 +292,11 @@ QString TPellinMainForm::GetOutputSpaceNote(const QString&) {
 // Only a regular file is overwritten by an image: a folder (or a device)
 // of that name is left for the engine to refuse or to write into.
 bool TPellinMainForm::DstFileExists(const QString& dstFile) {
-    return QFileInfo(dstFile).isFile();
+    return host::IsFilePath(dstFile);
 }
 
 uint64_t TPellinMainForm::GetSrcSize(const QString& srcFile) {
-    const QFileInfo info(srcFile);
-    return info.isFile() ? static_cast<uint64_t>(info.size()) : 0;
+    return static_cast<uint64_t>(host::FileLength(srcFile).value_or(0));
 }
 
 void TPellinMainForm::SetProgress(int value, QProgressBar* gauge, QLabel* label) {
@@ -307,8 +317,9 @@ bool TPellinMainForm::RunCommandLine(const QStringList& arguments) {
         else if (file.isEmpty())
             file = argument;
     }
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        FMessages.Error(this, tr(kCannotOpenFile).arg(file.isEmpty() ? arguments.first() : file));
+    if (file.isEmpty() || !host::IsFilePath(file)) {
+        FMessages.Error(
+            this, tr(kCannotOpenFile).arg(ShownText(file.isEmpty() ? arguments.first() : file)));
         return false;
     }
     txtSrcFile->setText(file);

@@ -1,16 +1,29 @@
 #include "QtMessageService.h"
+#include "ShownText.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QStringList>
 
 namespace {
+
+// The box's own line breaks stay; anything else that would not show (a byte
+// of a name that is no UTF-8, a tab, an escape sequence) shows as an escape.
+QString ShownLines(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineBreak);
+    for (QString& line : lines)
+        line = ShownText(line);
+    return lines.join(u'\n');
+}
 
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                  const QString& details = {}) {
-    QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
+    QMessageBox box(icon, QApplication::applicationName(), ShownLines(text), buttons, parent);
     box.setTextFormat(Qt::PlainText); // engine texts are plain, paths may hold '<'
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);

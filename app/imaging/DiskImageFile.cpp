@@ -1,9 +1,12 @@
 #include "DiskImageFile.h"
 
 #include "CloneChecks.h"
+#include "PathBytes.h"
+#include "host/PathFacts.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -12,9 +15,13 @@ constexpr qint64 kSectorSize = 512;
 // A whole sector count, and 0x55 0xAA closing the first sector, as an MBR
 // and the protective MBR before a GPT have it.
 bool HasBootSignature(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < kSectorSize ||
-        file.size() % kSectorSize != 0)
+    const int64_t length = host::FileLength(path).value_or(0);
+    QFile file;
+    const int fd = ::open(PathToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) || length < kSectorSize ||
+        length % kSectorSize != 0)
         return false;
     const QByteArray sector = file.read(kSectorSize);
     return sector.size() == kSectorSize && static_cast<uint8_t>(sector[510]) == 0x55 &&
@@ -24,7 +31,7 @@ bool HasBootSignature(const QString& path) {
 } // namespace
 
 bool IsDiskImageFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    if (!host::IsFilePath(path))
         return false;
     return HasImageExtension(path) || HasBootSignature(path);
 }

@@ -12,10 +12,12 @@
 #include "PellinPanel.h"
 #include "SelDriveFrm.h"
 #include "Setting.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 #include "host/DeviceMonitor.h"
+#include "host/TypedPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +109,7 @@ void TMainForm::DoneForm() {
     if (!FSetting)
         return;
     Setting()->ReplaceData = static_cast<uint8_t>(txtReplaceData->value() & 0xFF);
-    Setting()->TempDir = txtTempDir->text();
+    Setting()->TempDir = host::TypedPath(txtTempDir->text());
     Setting()->BufSize = txtBufSize->value();
     Setting()->AutoUpdate = chkAutoUpdate->isChecked();
     Setting()->VerifyAfterWriting = chkVerifyAfterWriting->isChecked();
@@ -219,7 +221,8 @@ void TMainForm::EnableControls(bool enabled) {
 // The window shows markup: the name goes in as text.
 void TMainForm::GetSuccessMessage(const QString& srcFile, const QString&, QString& text) {
     text = tr(kCloneSuccess)
-               .arg(FormatSize(FObjCount), EscapeMarkup(srcFile), QString::number(FBadSectorCount));
+               .arg(FormatSize(FObjCount), EscapeMarkup(ShownText(srcFile)),
+                    QString::number(FBadSectorCount));
     if (const QString note = VerifyResultNote(); !note.isEmpty())
         text += "<BR>" + note;
 }
@@ -240,12 +243,14 @@ TPellinMainForm::TRunButton TMainForm::RunButtonOf(RunKind kind) {
 
 void TMainForm::AddSettingInfo(QStringList& lines) {
     const QLabel* bufSize = findChild<QLabel*>("labBufSize");
+    // A caption's accelerator mark means nothing outside the window.
+    const auto caption = [](const QString& text) { return WithoutAccelerators(text) + " "; };
     lines << tr(kSettingInfo);
-    lines << tr(kReplaceDataLabel) + " " + QString::number(txtReplaceData->value());
-    lines << tr(pellin_text::kTempDirLabel) + " " + txtTempDir->text();
-    lines << bufSize->text() + " " + QString::number(txtBufSize->value());
-    lines << tr(kVerifyLabel) + " " + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
-    lines << tr(kRescueRetriesLabel) + " " + QString::number(txtRescueRetries->value());
+    lines << caption(tr(kReplaceDataLabel)) + QString::number(txtReplaceData->value());
+    lines << caption(tr(pellin_text::kTempDirLabel)) + ShownText(txtTempDir->text());
+    lines << caption(bufSize->text()) + QString::number(txtBufSize->value());
+    lines << caption(tr(kVerifyLabel)) + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
+    lines << caption(tr(kRescueRetriesLabel)) + QString::number(txtRescueRetries->value());
     lines << kSeparatorLine << tr(kSettingInfoEnd) << kSeparatorLine;
 }
 

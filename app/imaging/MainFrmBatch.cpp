@@ -7,6 +7,7 @@
 #include "OutputName.h"
 #include "PellinConsts.h"
 #include "SelDriveFrm.h"
+#include "ShownText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 
@@ -39,7 +40,9 @@ void TMainForm::AddBatchEntry(const QString& displayName, const QString& outputF
     for (int row = 0; row < FileList->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* other = FileList->topLevelItem(row);
         if (SameOutputName(other->text(1), outputFile)) {
-            Messages().Error(this, tr(kOutputAlreadyListed).arg(outputFile, other->text(0)));
+            Messages().Error(
+                this,
+                tr(kOutputAlreadyListed).arg(ShownText(outputFile), ShownText(other->text(0))));
             return;
         }
     }

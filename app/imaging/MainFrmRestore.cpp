@@ -11,9 +11,11 @@
 #include "RestoreChecks.h"
 #include "RestoreLeftover.h"
 #include "RunGuard.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
+#include "host/TypedPath.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,10 +28,14 @@
 void TMainForm::btnRestoreClick() {
     if (!MayStartRun(RunKind::Restore))
         return;
-    const QString source = txtRestoreSrcFile->text();
+    const QString source = host::TypedPath(txtRestoreSrcFile->text());
     const QString target = txtRestoreDstFile->text();
     if (const QString refusal = RestoreInputRefusal(source, target); !refusal.isEmpty()) {
-        Messages().Information(this, refusal);
+        // A field left empty is a prompt; an image that is not there, an error.
+        if (refusal == tr(kSelectSourceImage) || refusal == tr(kSelectTarget))
+            Messages().Information(this, refusal);
+        else
+            Messages().Error(this, refusal);
         return;
     }
     // A disk removed after it was chosen is refused: its name, or its node,
@@ -75,7 +81,8 @@ void TMainForm::StartRestore(const QString& source, const QString& target) {
         return;
     }
     const auto size = static_cast<double>(GetSrcSize(source));
-    QStringList header{tr(kLogRestoreSource).arg(source, QLocale().toString(size, 'f', 0))};
+    QStringList header{
+        tr(kLogRestoreSource).arg(ShownText(source), QLocale().toString(size, 'f', 0))};
     if (const QString sizes = CompressedSizeText(source); !sizes.isEmpty())
         header << sizes; // the file's size above, the decompressed one here
     header << tr(kLogRestoreTarget).arg(target);
@@ -121,13 +128,14 @@ void TMainForm::ShowRestoreResult(bool succeeded, const QString& target) {
         if (!leftover.isEmpty())
             text += u'\n' + leftover;
         AppendLog(text);
-        Messages().Information(this, text);
+        Messages().Error(this, text);
     }
 }
 
 QString TMainForm::GetRestoreSuccessText() const {
     // The window shows markup: the path goes in as text.
-    QString text = tr(kRestoreSuccess).arg(FormatSize(FObjCount), EscapeMarkup(FRestoreSource));
+    QString text =
+        tr(kRestoreSuccess).arg(FormatSize(FObjCount), EscapeMarkup(ShownText(FRestoreSource)));
     if (const QString note = VerifyResultNote(); !note.isEmpty())
         text += "<BR>" + note;
     return text;

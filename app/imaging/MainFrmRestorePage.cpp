@@ -8,6 +8,7 @@
 #include "PellinPanel.h"
 #include "SearchFrm.h"
 #include "SpecConsts.h"
+#include "host/PathFacts.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -124,7 +125,7 @@ void TMainForm::SetUpRestorePage() {
 void TMainForm::btnRestoreSrcMoreClick() {
     if (!RestoreOpenDialog->exec() || RestoreOpenDialog->selectedFiles().isEmpty())
         return;
-    txtRestoreSrcFile->setText(RestoreOpenDialog->selectedFiles().constFirst());
+    txtRestoreSrcFile->setText(host::PathOnDisk(RestoreOpenDialog->selectedFiles().constFirst()));
 }
 
 void TMainForm::CreateSearchForm() {

@@ -9,11 +9,13 @@
 #include "RescueFiguresText.h"
 #include "RescuePlan.h"
 #include "RestoreChecks.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 #include "UnfinishedImage.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -27,7 +29,7 @@ bool TMainForm::RunClone(const QString& srcFile, const QString& dstFile) {
     if (source.isEmpty() || dstFile.isEmpty())
         return false;
     if (IsOutputOnSource(source, dstFile)) {
-        const QString text = tr(kOutputOnSource).arg(host::FileNamePart(dstFile));
+        const QString text = tr(kOutputOnSource).arg(ShownText(host::FileNamePart(dstFile)));
         Messages().Error(this, text);
         AppendLog(kSeparatorLine);
         AppendLog(text);
@@ -56,7 +58,7 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
                                             static_cast<uint32_t>(txtRescueRetries->value()),
                                             Run().continueRescue);
         if (Run().continueRescue)
-            AppendLog(tr(kContinuingRescue).arg(RescueMapPath(destination)));
+            AppendLog(tr(kContinuingRescue).arg(ShownText(RescueMapPath(destination))));
     }
     const JobReport& report = RunJob(request);
     if (report.verify && (report.verify->verdict == VerifyResult::Verdict::Different ||
@@ -67,7 +69,7 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
         report.rescue->phase != RescueStatus::Phase::Finished)
         AppendLog(RescueFiguresText(*report.rescue));
     if (report.rescue && RescueMapExists(RescueMapPath(destination)))
-        AppendLog(tr(kRescueMapKept).arg(RescueMapPath(destination)));
+        AppendLog(tr(kRescueMapKept).arg(ShownText(RescueMapPath(destination))));
     if (!report.checksumFailure.isEmpty()) {
         AppendLog(kSeparatorLine);
         AppendLog(report.checksumFailure); // the image itself is sound
@@ -138,7 +140,7 @@ QString TMainForm::GetUnfinishedOutputNote(const QString& dstFile) {
     // The check runs only after a whole copy.
     if (report->verify && report->verify->verdict == VerifyResult::Verdict::Stopped)
         return tr(kImageUnchecked)
-            .arg(QFileInfo(dstFile).absoluteFilePath(),
+            .arg(ShownText(QFileInfo(dstFile).absoluteFilePath()),
                  FormatSize(static_cast<int64_t>(report->outcome.expectedBytes)));
     return UnfinishedImageText(dstFile, report->outcome.ReceivedBytes(),
                                report->outcome.expectedBytes);
@@ -169,8 +171,8 @@ void TMainForm::HandleEngineMessage(const JobMessage& message, bool& handled) {
         AppendLog(kSeparatorLine);
         break;
     case JobMessage::Kind::MessageBox:
-        if (!IsClosing()) // the text is in the log too
-            Messages().Information(this, message.text);
+        if (!IsClosing()) // the text is in the log too; the engine sends only failures
+            Messages().Error(this, message.text);
         break;
     case JobMessage::Kind::BytesDone:
         UpdateSpeedInfo(Run().engineStart.msecsTo(QDateTime::currentDateTime()),

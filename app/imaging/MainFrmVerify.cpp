@@ -4,6 +4,7 @@
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MarkupText.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "VerifyTexts.h"
@@ -52,8 +53,9 @@ QString TMainForm::VerifyResultNote() const {
         // Which bytes each digest is of: a compressed image has two.
         note = tr(kVerifySha256Decompressed).arg(check.sha256);
         if (!check.storedSha256.isEmpty())
-            note += "<BR>" + tr(kVerifyStoredSha256)
-                                 .arg(EscapeMarkup(report->compressedImage), check.storedSha256);
+            note += "<BR>" +
+                    tr(kVerifyStoredSha256)
+                        .arg(EscapeMarkup(ShownText(report->compressedImage)), check.storedSha256);
     }
     if (!report->checksumMatch.isEmpty())
         note += "<BR>" + EscapeMarkup(report->checksumMatch);

@@ -6,6 +6,8 @@
 #include "PellinConsts.h"
 #include "PellinSetting.h"
 #include "SpecConsts.h"
+#include "host/PathFacts.h"
+#include "host/TypedPath.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -127,7 +129,7 @@ QString TSelDriveForm::SelectedDrive() const {
 }
 
 QString TSelDriveForm::OutputFile() const {
-    return txtDstFile->text();
+    return host::TypedPath(txtDstFile->text());
 }
 
 // OK needs a chosen drive or disk and an output name; blanks count as a name.
@@ -165,7 +167,7 @@ void TSelDriveForm::btnDstMoreClick() {
     const qsizetype chosen = filters.indexOf(SaveDialog->selectedNameFilter());
     if (FSetting && chosen >= 0)
         FSetting->SaveFilterIndex = static_cast<int>(chosen) + 1;
-    txtDstFile->setText(SaveDialog->selectedFiles().constFirst());
+    txtDstFile->setText(host::PathOnDisk(SaveDialog->selectedFiles().constFirst()));
 }
 
 // A name typed without extension receives the chosen filter's; "All files"

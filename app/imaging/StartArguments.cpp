@@ -2,6 +2,7 @@
 
 #include "DiskImageFile.h"
 #include "MainFrm.h"
+#include "PathBytes.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ QString FileArgument(const QStringList& arguments) {
 }
 
 } // namespace
+
+QStringList StartArgumentsOf(int argc, const char* const* argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << PathFromBytes(argv[i]);
+    return arguments;
+}
 
 bool StartWithArguments(TMainForm& form, const QStringList& arguments) {
     if (arguments.isEmpty())

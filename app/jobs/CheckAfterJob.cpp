@@ -5,6 +5,7 @@
 #include "JobObserver.h"
 #include "JobReport.h"
 #include "JobRequest.h"
+#include "ShownText.h"
 #include "VerifyTestHook.h"
 #include "VerifyTexts.h"
 
@@ -16,7 +17,7 @@ QString SkipReason(const JobRequest& request, const JobOutcome& outcome) {
     if (outcome.badSectors > 0)
         return QString(kVerifySkipped).arg(outcome.badSectors);
     if (!CanBeReadBack(request.destination))
-        return QString(kVerifyNotReadable).arg(request.destination);
+        return QString(kVerifyNotReadable).arg(ShownText(request.destination));
     return {};
 }
 

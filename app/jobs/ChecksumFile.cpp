@@ -1,15 +1,16 @@
 #include "ChecksumFile.h"
 
 #include "ImageChunkReader.h"
+#include "PathBytes.h"
 #include "Sha256.h"
+#include "ShownText.h"
 #include "VerifyTexts.h"
 #include "codec/ImageFormat.h"
+#include "host/PathFacts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -77,12 +78,14 @@ bool NamesImage(const QString& listed, const QFileInfo& image, const QDir& folde
 // The digest the file gives for the image; a digest without a name counts
 // only in a file made for the image alone.
 std::optional<QString> DigestIn(const QString& path, const QFileInfo& image, bool forImageAlone) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto content = host::ReadWholeFile(path);
+    if (!content)
         return std::nullopt;
     const QDir folder = QFileInfo(path).absoluteDir();
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).remove(u'\n').remove(u'\r');
+    // Names are bytes, as the image's own name is: one that is no UTF-8
+    // still matches it.
+    for (const QByteArray& bytes : content->split('\n')) {
+        const QString line = PathFromBytes(bytes).remove(u'\r');
         const auto parsed = ParseLine(line);
         if (!parsed)
             continue;
@@ -122,10 +125,11 @@ QString WriteChecksumFile(const QString& image, const QString& sha256) {
     const QString name = EscapedName(QFileInfo(image).fileName(), escaped);
     const QString line =
         (escaped ? QStringLiteral("\\") : QString()) + sha256 + QStringLiteral("  ") + name + u'\n';
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(line.toUtf8()) >= 0 && file.commit())
+    const auto failure = host::WriteWholeFile(path, PathToBytes(line));
+    if (!failure)
         return {};
-    return QStringLiteral("Cannot write the checksum file '%1': %2.").arg(path, file.errorString());
+    return QStringLiteral("Cannot write the checksum file '%1': %2.")
+        .arg(ShownText(path), *failure);
 }
 
 std::optional<ImageChecksum> FindImageChecksum(const QString& image) {
@@ -151,7 +155,8 @@ QString ChecksumMismatch(const QString& image, const ImageChecksum& checksum,
     if (checksum.sha256 == sha256.toLower())
         return {};
     if (vorlik::codec::FormatOfName(image.toStdU16String()) == vorlik::codec::ImageFormat::Raw)
-        return QString(kImageChecksumMismatch).arg(image, checksum.file, sha256, checksum.sha256);
+        return QString(kImageChecksumMismatch)
+            .arg(ShownText(image), ShownText(checksum.file), sha256, checksum.sha256);
     // A compressed image's checksum file may give the digest of the file as
     // stored (what `sha256sum -c` checks) instead of its decompressed bytes'.
     QString problem;
@@ -161,5 +166,5 @@ QString ChecksumMismatch(const QString& image, const ImageChecksum& checksum,
     if (stored == checksum.sha256)
         return {};
     return QString(kCompressedChecksumMismatch)
-        .arg(image, checksum.file, stored, sha256, checksum.sha256);
+        .arg(ShownText(image), ShownText(checksum.file), stored, sha256, checksum.sha256);
 }

@@ -2,22 +2,24 @@
 
 #include "ImageContent.h"
 #include "JobTexts.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "host/HostQueries.h"
 #include "host/OutputLocation.h"
+#include "host/PathFacts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
 QString ImageSpaceText(const QString& imageFile) {
-    const QFileInfo image(imageFile);
+    const auto length = host::FileLength(imageFile);
     const auto allocated = host::AllocatedFileSize(imageFile);
-    if (!allocated || !image.isFile())
+    if (!allocated || !length)
         return {};
-    const QString space =
-        QCoreApplication::translate("TMainForm", kImageSpace)
-            .arg(image.absoluteFilePath(), FormatSize(image.size()), FormatSize(*allocated));
+    const QString space = QCoreApplication::translate("TMainForm", kImageSpace)
+                              .arg(ShownText(QFileInfo(imageFile).absoluteFilePath()),
+                                   FormatSize(*length), FormatSize(*allocated));
     const QString compressed = CompressedSizeText(imageFile);
     return compressed.isEmpty() ? space : space + u'\n' + compressed;
 }
@@ -47,5 +49,5 @@ QString OutputRefusal(const QString& dstFile) {
     if (host::DevicePathKind(dstFile) == host::PathKind::File)
         return {};
     return QCoreApplication::translate("TMainForm", kOutputIsDevice)
-        .arg(host::FileNamePart(dstFile));
+        .arg(ShownText(host::FileNamePart(dstFile)));
 }

@@ -2,6 +2,7 @@
 
 #include "DriveTexts.h"
 #include "MarkupText.h"
+#include "ShownText.h"
 
 #include <QLocale>
 #include <QObject>
@@ -20,7 +21,7 @@ QString AttachmentText(const host::DeviceDetails& details) {
     case host::Attachment::Virtio:
         return QStringLiteral("virtio");
     case host::Attachment::Loop:
-        return QObject::tr(kIdentityLoop).arg(details.backingFile);
+        return QObject::tr(kIdentityLoop).arg(ShownText(details.backingFile));
     case host::Attachment::Unknown:
         break;
     }

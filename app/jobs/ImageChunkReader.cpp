@@ -1,8 +1,8 @@
 #include "ImageChunkReader.h"
 
+#include "PathBytes.h"
+#include "ShownText.h"
 #include "VerifyTexts.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -21,7 +21,7 @@ QString SystemText(int error) {
 // What a job wrote was flushed before it ended; a descriptor that refuses
 // direct reads is read through the cache with its pages dropped first.
 int OpenUncached(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = PathToBytes(path);
     int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_DIRECT);
     if (fd < 0 && errno == EINVAL)
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -40,7 +40,8 @@ std::unique_ptr<ImageChunkReader> ImageChunkReader::Open(const QString& path, QS
     if (format != ImageFormat::Raw) {
         decoder = Decoder::For(format);
         if (!decoder) {
-            problem = QString(kImageFormatMissing).arg(path, vorlik::codec::FormatLabel(format));
+            problem = QString(kImageFormatMissing)
+                          .arg(ShownText(path), vorlik::codec::FormatLabel(format));
             return nullptr;
         }
     }
@@ -57,7 +58,7 @@ std::unique_ptr<ImageChunkReader> ImageChunkReader::OpenWith(const QString& path
                                                              QString& problem) {
     const int fd = OpenUncached(path);
     if (fd < 0) {
-        problem = QStringLiteral("Cannot open '%1': %2.").arg(path, SystemText(errno));
+        problem = QStringLiteral("Cannot open '%1': %2.").arg(ShownText(path), SystemText(errno));
         return nullptr;
     }
     return std::unique_ptr<ImageChunkReader>(
@@ -163,13 +164,13 @@ bool ImageChunkReader::TakeInput(QString& failure) {
 
 QString ImageChunkReader::ReadFailure(uint64_t offset, int error) const {
     return QStringLiteral("Cannot read '%1' at offset %2: %3.")
-        .arg(m_path)
+        .arg(ShownText(m_path))
         .arg(offset)
         .arg(SystemText(error));
 }
 
 QString ImageChunkReader::Damage(const std::string& why) const {
     return QString(kImageDamaged)
-        .arg(m_path, QString::fromStdString(why))
+        .arg(ShownText(m_path), QString::fromStdString(why))
         .arg(m_decoder->Produced());
 }

@@ -1,10 +1,12 @@
 #include "ImageContent.h"
 
 #include "JobTexts.h"
+#include "PathBytes.h"
+#include "ShownText.h"
 #include "SizeText.h"
+#include "host/PathFacts.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -25,11 +27,10 @@ bool IsCompressedImage(const QString& imageFile) {
 ImageContent ReadImageContent(const QString& imageFile) {
     ImageContent content;
     content.format = vorlik::codec::FormatOfName(imageFile.toStdU16String());
-    const QFileInfo info(imageFile);
-    content.fileBytes = info.isFile() ? static_cast<uint64_t>(info.size()) : 0;
+    content.fileBytes = static_cast<uint64_t>(host::FileLength(imageFile).value_or(0));
     if (!content.Compressed())
         return content;
-    const int fd = ::open(QFile::encodeName(imageFile).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(PathToBytes(imageFile).constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         content.decompressed = vorlik::codec::ReadRecordedSize(fd, content.format);
         ::close(fd);
@@ -45,7 +46,7 @@ QString CompressedSizeText(const QString& imageFile) {
                        : content.decompressed.exact ? kCompressedSize
                                                     : kCompressedSizeAtLeast;
     QString line = QCoreApplication::translate("TMainForm", text)
-                       .arg(QFileInfo(imageFile).absoluteFilePath(),
+                       .arg(ShownText(QFileInfo(imageFile).absoluteFilePath()),
                             vorlik::codec::FormatLabel(content.format),
                             FormatSize(static_cast<int64_t>(content.fileBytes)));
     if (content.decompressed.known)

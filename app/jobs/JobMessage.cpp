@@ -1,5 +1,9 @@
 #include "JobMessage.h"
 
+#include "ShownText.h"
+
+#include <QStringList>
+
 namespace {
 
 using Kind = JobMessage::Kind;
@@ -35,15 +39,28 @@ Kind KindOf(uintptr_t code) {
     }
 }
 
+// The engine breaks its own texts with CR LF; any other control character
+// in them is part of a name the text quotes, and shows as an escape, so that
+// a name cannot forge a line of the log.
+QString ShownEngineText(const QString& text) {
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (QString& line : lines)
+        line = ShownText(line);
+    return lines.join(u'\n');
+}
+
 void ReadValue(JobMessage& message, uintptr_t param) {
     switch (message.kind) {
     case Kind::Progress:
         message.percent = *reinterpret_cast<const uint8_t*>(param);
         break;
     case Kind::Source:
+        message.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(param));
+        break;
     case Kind::LogText:
     case Kind::MessageBox:
-        message.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(param));
+        message.text =
+            ShownEngineText(QString::fromUtf16(reinterpret_cast<const char16_t*>(param)));
         break;
     case Kind::BytesDone:
     case Kind::TotalBytes:

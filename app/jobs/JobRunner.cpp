@@ -6,8 +6,7 @@
 #include "CopyHasher.h"
 #include "JobMessage.h"
 #include "JobObserver.h"
-
-#include <QFile>
+#include "host/PathFacts.h"
 
 #include <optional>
 #include <string>
@@ -101,7 +100,7 @@ JobReport JobRunner::Run(const JobRequest& request, JobObserver& observer) const
     report.outcome.Begin(request.IsRestore());
     // The checksum file of the image being replaced would lie.
     if (!request.IsRestore())
-        QFile::remove(ChecksumFilePath(request.destination));
+        host::RemoveFilePath(ChecksumFilePath(request.destination));
     RunningJob job{request, observer, report, std::nullopt, {}, 0, false};
     if (request.verify)
         job.hasher.emplace();

@@ -2,10 +2,11 @@
 
 #include "JobTexts.h"
 #include "RescuePlan.h"
+#include "ShownText.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -23,20 +24,21 @@ QString OutputFolder(const QString& output) {
 bool PrepareOutputFolder(const QString& output, const OutputQuestions& questions) {
     const QString folder = OutputFolder(output);
     // Anything but a folder standing there is no folder to write into.
-    if (QFileInfo(folder).isDir())
+    if (host::IsFolderPath(folder))
         return true;
-    if (!questions.ask(Text(kWarningMissingPath).arg(folder, host::FileNamePart(output))))
+    if (!questions.ask(Text(kWarningMissingPath)
+                           .arg(ShownText(folder), ShownText(host::FileNamePart(output)))))
         return false;
-    if (QDir().mkpath(folder))
+    if (host::MakeFolderPath(folder))
         return true;
-    questions.error(Text(kCannotCreateDir).arg(folder));
+    questions.error(Text(kCannotCreateDir).arg(ShownText(folder)));
     return false;
 }
 
 bool AskOutputQuestions(const QString& output, bool validExtension,
                         const OutputQuestions& questions, const QString& rescueMap,
                         bool* continueRescue) {
-    const QString name = host::FileNamePart(output);
+    const QString name = ShownText(host::FileNamePart(output));
     if (!validExtension && !questions.ask(Text(kWarningExtension).arg(name)))
         return false;
     if (!PrepareOutputFolder(output, questions))
@@ -44,7 +46,7 @@ bool AskOutputQuestions(const QString& output, bool validExtension,
     if (!questions.exists(output))
         return true;
     if (continueRescue && RescueMapExists(rescueMap) &&
-        questions.ask(Text(kWarningContinueRescue).arg(name, rescueMap))) {
+        questions.ask(Text(kWarningContinueRescue).arg(name, ShownText(rescueMap)))) {
         *continueRescue = true;
         return true;
     }

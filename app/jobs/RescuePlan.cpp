@@ -1,6 +1,7 @@
 #include "RescuePlan.h"
 
 #include "ImageContent.h"
+#include "host/PathFacts.h"
 
 #include <QFileInfo>
 
@@ -9,7 +10,7 @@ QString RescueMapPath(const QString& image) {
 }
 
 bool RescueMapExists(const QString& mapPath) {
-    return !mapPath.isEmpty() && QFileInfo(mapPath).isFile();
+    return !mapPath.isEmpty() && host::IsFilePath(mapPath);
 }
 
 bool ImageTakesRescue(const QString& image) {

@@ -4,26 +4,27 @@
 #include "DeviceAccessRefusal.h"
 #include "ImageContent.h"
 #include "JobTexts.h"
+#include "ShownText.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "host/DeviceDetails.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QObject>
 
 #include <optional>
 
 bool ImageFileExists(const QString& imageFile) {
-    return QFileInfo(imageFile).isFile();
+    return host::IsFilePath(imageFile);
 }
 
 QString RestoreInputRefusal(const QString& imageFile, const QString& target) {
     if (imageFile.trimmed().isEmpty())
         return QObject::tr(kSelectSourceImage);
     if (!ImageFileExists(imageFile))
-        return QObject::tr(kImageFileMissing).arg(host::FileNamePart(imageFile));
+        return QObject::tr(kImageFileMissing).arg(ShownText(host::FileNamePart(imageFile)));
     if (target.trimmed().isEmpty())
         return QObject::tr(kSelectTarget);
     return {};

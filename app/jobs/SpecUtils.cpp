@@ -4,9 +4,9 @@
 #include "SizeText.h"
 #include "host/DeviceHandle.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
 #include "vorlik/Vorlik.h"
 
-#include <QFileInfo>
 
 #include <optional>
 
@@ -74,8 +74,7 @@ void AddDisks(TDriveList& list) {
 }
 
 int64_t FileSize(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() ? info.size() : 0;
+    return host::FileLength(path).value_or(0);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "Verifier.h"
 
 #include "ImageChunkReader.h"
+#include "PathBytes.h"
 #include "Sha256.h"
+#include "ShownText.h"
 #include "Xxh128.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -32,8 +32,10 @@ VerifyResult EndsEarly(const QString& shorter, const QString& other, uint64_t at
     result.verdict = VerifyResult::Verdict::Different;
     result.differenceFound = true;
     result.firstDifference = at;
-    result.problem =
-        QStringLiteral("'%1' ends at offset %2, before '%3' does.").arg(shorter).arg(at).arg(other);
+    result.problem = QStringLiteral("'%1' ends at offset %2, before '%3' does.")
+                         .arg(ShownText(shorter))
+                         .arg(at)
+                         .arg(ShownText(other));
     return result;
 }
 
@@ -50,7 +52,7 @@ ImageChunkReader::Chunk Limited(ImageChunkReader::Chunk chunk, uint64_t done, ui
 
 bool CanBeReadBack(const QString& destination) {
     struct stat info {};
-    if (::stat(QFile::encodeName(destination).constData(), &info) != 0)
+    if (::stat(PathToBytes(destination).constData(), &info) != 0)
         return true; // gone: the check says so with the system's reason
     return S_ISREG(info.st_mode) || S_ISBLK(info.st_mode);
 }
@@ -92,7 +94,7 @@ VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatc
             result.differenceFound = true;
             result.firstDifference = chunkA.offset + static_cast<uint64_t>(atA - chunkA.data);
             result.problem = QStringLiteral("'%1' and '%2' differ, first at offset %3.")
-                                 .arg(a, b)
+                                 .arg(ShownText(a), ShownText(b))
                                  .arg(result.firstDifference);
             return result;
         }
@@ -123,7 +125,7 @@ namespace {
 VerifyResult EndsBeforeCopied(const QString& destination, uint64_t done, uint64_t length) {
     VerifyResult shorter = EndsEarly(destination, destination, done);
     shorter.problem = QStringLiteral("'%1' ends at offset %2, before the %3 bytes copied to it.")
-                          .arg(destination)
+                          .arg(ShownText(destination))
                           .arg(done)
                           .arg(length);
     return shorter;
@@ -145,7 +147,7 @@ VerifyResult CheckImageEnd(ImageChunkReader& reader, const QString& image, uint6
         longer.differenceFound = true;
         longer.firstDifference = length;
         longer.problem = QStringLiteral("'%1' holds more than the %2 bytes copied to it.")
-                             .arg(image)
+                             .arg(ShownText(image))
                              .arg(length);
         return longer;
     }
@@ -225,6 +227,6 @@ VerifyResult VerifyCopy(const QString& source, const QString& destination, uint6
     changed.sha256.clear();
     changed.problem = QStringLiteral("'%1' does not hold the bytes copied to it, and '%2' now "
                                      "reads as it does: the source changed since the copy.")
-                          .arg(destination, source);
+                          .arg(ShownText(destination), ShownText(source));
     return changed;
 }

@@ -1,5 +1,6 @@
 #include "FileSearch.h"
 
+#include "host/TypedPath.h"
 #include "host/WalkPath.h"
 
 #include <QDir>
@@ -155,9 +156,10 @@ TFileSearch::~TFileSearch() {
 QStringList TFileSearch::SplitDirs(const QString& dirs) {
     QStringList entries;
     for (const QString& entry : dirs.split(u';')) {
+        // Each folder as the user typed it: "~/Downloads" is in the home folder.
         const QString trimmed = entry.trimmed();
         if (!trimmed.isEmpty())
-            entries << trimmed;
+            entries << host::TypedPath(trimmed);
     }
     return entries;
 }

@@ -9,7 +9,10 @@
 #include "SearchConsts.h"
 #include "SearchResults.h"
 #include "ShellOpen.h"
+#include "ShownText.h"
 #include "host/HardDrives.h"
+#include "host/PathFacts.h"
+#include "host/TypedPath.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -308,9 +311,9 @@ void TSearchForm::CollapseAdvOptions() {
 }
 
 void TSearchForm::btnSelectDirClick() {
-    const QString current = cmbDirectory->currentText();
+    const QString current = host::TypedPath(cmbDirectory->currentText());
     QFileDialog dialog(this, tr(kSelectDirCaption),
-                       QFileInfo(current).isDir() ? current : QString());
+                       host::IsFolderPath(current) ? current : QString());
     dialog.setObjectName("SelectDirDialog");
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
@@ -320,7 +323,8 @@ void TSearchForm::btnSelectDirClick() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     cmbDirectory->setCurrentIndex(-1);
-    cmbDirectory->setEditText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    cmbDirectory->setEditText(
+        QDir::toNativeSeparators(host::PathOnDisk(dialog.selectedFiles().constFirst())));
 }
 
 void TSearchForm::btnSearchClick() {
@@ -427,7 +431,7 @@ QString TSearchForm::ProblemsText() const {
     QStringList texts;
     for (const TFolderFailure& failure : problems.FailedStartFolders)
         texts << tr(kCannotSearchFolder)
-                     .arg(QDir::toNativeSeparators(failure.Folder), failure.Reason);
+                     .arg(ShownText(QDir::toNativeSeparators(failure.Folder)), failure.Reason);
     if (problems.UnreadableFolders > 0)
         texts << tr(kUnreadableFolders).arg(problems.UnreadableFolders);
     return texts.join(u' ');
@@ -477,9 +481,9 @@ void TSearchForm::btnAddSelectedClick() {
 // on: the opener could do nothing with it.
 bool TSearchForm::SelectedFilesCanBeOpened() {
     for (const QString& path : SelectedFiles()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            FMessages.Error(this, tr(kCannotOpenFile).arg(path));
+        QFile file;
+        if (host::OpenFile(file, path, QIODevice::ReadOnly)) {
+            FMessages.Error(this, tr(kCannotOpenFile).arg(ShownText(path)));
             return false;
         }
     }

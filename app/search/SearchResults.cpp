@@ -1,6 +1,8 @@
 #include "SearchResults.h"
 
+#include "PathBytes.h"
 #include "SearchConsts.h"
+#include "ShownText.h"
 #include "host/WalkPath.h"
 
 #include <QLocale>
@@ -101,9 +103,9 @@ QVariant TSearchResults::headerData(int section, Qt::Orientation orientation, in
 QString TSearchResults::Text(const Row& row, int column) const {
     switch (column) {
     case Name:
-        return NameOf(row);
+        return ShownText(NameOf(row));
     case Directory:
-        return m_folders[row.folder];
+        return ShownText(m_folders[row.folder]);
     case Size:
         return QString::number(row.size);
     case Created:

@@ -1,5 +1,9 @@
-// Conversions between the engine's UTF-16 texts and the UTF-8 that Linux
-// system calls take.
+// Conversions between the engine's UTF-16 texts and the bytes that Linux
+// system calls take. A Linux name may hold bytes that are no UTF-8 (names
+// from old FAT cards and archives): each such byte is carried in the text
+// as one unpaired surrogate, U+DC80 to U+DCFF, and goes back to the system
+// as the byte it was, so that every name reaches the file it names. The
+// program's side carries names the same way.
 #pragma once
 
 #include <string>

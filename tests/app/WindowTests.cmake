@@ -37,6 +37,8 @@ add_executable(app_restore_tests
     imaging/linux/DriveHotPlugTest.cpp
     imaging/linux/DriveIdentityWindowTest.cpp
     imaging/linux/DriveRefreshTest.cpp
+    imaging/linux/ErrorBoxTest.cpp
+    imaging/linux/OddNameRunTest.cpp
     imaging/linux/RestoreProtectedTargetTest.cpp
     imaging/linux/RestoreRunTest.cpp
     imaging/linux/RunControllerTest.cpp

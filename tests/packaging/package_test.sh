@@ -255,6 +255,26 @@ case_launcher_as_root() {
     ! grep -q "$notice" "$work/program.log" || fail "root was told it lacks rights"
 }
 
+# Help and version, asked by an ordinary user without a display: printed
+# on the terminal, and polkit is not asked for rights to print them.
+case_launcher_help() {
+    skip_unless_root
+    extract
+    stand_in_pkexec 0
+    local option text
+    for option in --help --version; do
+        text=$("${as_nobody[@]}" env -i PATH="$work/bin:/usr/bin:/bin" \
+            XDG_CONFIG_HOME="$work/shared" timeout 20 "$launcher" "$option") ||
+            fail "tolvane $option failed"
+        [[ ! -e $record ]] || fail "$option asked pkexec: $(tr '\0' ' ' <"$record")"
+        case $option in
+            --help) [[ $text == "Usage: tolvane [FILE] [-E]"* ]] || fail "--help says: $text" ;;
+            --version) [[ $text == "tolvane "[0-9]*$'\n'"Vorlik engine "* ]] ||
+                fail "--version says: $text" ;;
+        esac
+    done
+}
+
 # Each row: the display variables set for the launcher, then the NAME=value
 # arguments that pkexec must receive for them.
 case_launcher_as_user() {

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,5 +40,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // A "<" that no ">" follows is no tag; the text is kept, and the
                       // removal ends instead of looking for the ">" forever.
                       StripCase{"a < b", "a < b"}, StripCase{"<B>x</B> 3 < 4", "x 3 < 4"}));
+
+TEST(WithoutAccelerators, RemovesTheMarksAndKeepsALiteralAmpersand) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Dire&ctory for temporary files:", "Directory for temporary files:"},
+        {"I&nternal Processing Buffer Size:", "Internal Processing Buffer Size:"},
+        {"Save && &Quit", "Save & Quit"},
+        {"&&&x", "&x"},
+        {"no marks", "no marks"},
+        {"ends in &", "ends in &"},
+        {"", ""},
+    };
+    for (const auto& [caption, plain] : cases)
+        EXPECT_EQ(WithoutAccelerators(QString::fromLatin1(caption)), QString::fromLatin1(plain))
+            << caption;
+}
 
 } // namespace

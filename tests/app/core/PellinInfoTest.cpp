@@ -1,6 +1,7 @@
 #include "PellinInfo.h"
 
 #include "LogText.h"
+#include "PathBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ void ExpectMatches(const QString& line, const char* pattern) {
 QStringList CurrentEnvironment() {
     QStringList strings;
     for (char** entry = environ; *entry != nullptr; ++entry)
-        strings << EnvironmentLine(QString::fromLocal8Bit(*entry));
+        strings << EnvironmentLine(PathFromBytes(*entry));
     return strings;
 }
 
@@ -89,7 +90,8 @@ TEST(AddSystemInfo, AppendsEveryRowInOrder) {
     EXPECT_EQ(lines[19], kSeparator);
     EXPECT_EQ(lines[20], QStringLiteral("Environment Information:"));
     EXPECT_EQ(lines.mid(21, environment.size()), environment);
-    EXPECT_TRUE(lines.mid(21, environment.size()).contains(QStringLiteral("TOLVANE_EMPTY_VALUE=")));
+    EXPECT_TRUE(
+        lines.mid(21, environment.size()).contains(QStringLiteral("TOLVANE_EMPTY_VALUE=<hidden>")));
     const qsizetype drivesAt = 21 + environment.size();
     EXPECT_EQ(lines[drivesAt], kSeparator);
     EXPECT_EQ(lines[drivesAt + 1], QStringLiteral("Drive Information:"));
@@ -174,66 +176,81 @@ TEST(AddDirectoryInfo, AFailedQueryWritesTheErrorTextInItsPlace) {
 
 TEST(AddEnvironmentInfo, OneLinePerStringInBlockOrder) {
     QStringList lines;
-    AddEnvironmentInfo({QStringLiteral("B=2"), QStringLiteral("A="), QStringLiteral("=C:=C:\\")},
+    AddEnvironmentInfo({QStringLiteral("TERM=2"), QStringLiteral("A="), QStringLiteral("=C:=C:\\"),
+                        QStringLiteral("PATH=/b")},
                        lines);
-    const QStringList expected{QStringLiteral("Environment Information:"), QStringLiteral("B=2"),
-                               QStringLiteral("A="), QStringLiteral("=C:=C:\\"), kSeparator};
+    const QStringList expected{QStringLiteral("Environment Information:"),
+                               QStringLiteral("TERM=2"),
+                               QStringLiteral("A=<hidden>"),
+                               QStringLiteral("=C:=C:\\"),
+                               QStringLiteral("PATH=/b"),
+                               kSeparator};
     EXPECT_EQ(lines, expected);
 }
 
-struct SecretCase {
+struct EnvironmentCase {
     const char* entry;
     const char* shown;
-    friend void PrintTo(const SecretCase& c, std::ostream* out) { *out << c.entry; }
+    friend void PrintTo(const EnvironmentCase& c, std::ostream* out) { *out << c.entry; }
 };
 
-class EnvironmentSecrets : public ::testing::TestWithParam<SecretCase> {};
+class EnvironmentValues : public ::testing::TestWithParam<EnvironmentCase> {};
 
-TEST_P(EnvironmentSecrets, HidesValuesWhoseNameMarksASecret) {
-    EXPECT_EQ(EnvironmentLine(QString::fromLatin1(GetParam().entry)),
-              QString::fromLatin1(GetParam().shown));
+TEST_P(EnvironmentValues, ShowOnlyHarmlessValuesWithoutAddressSecrets) {
+    EXPECT_EQ(EnvironmentLine(QString::fromUtf8(GetParam().entry)),
+              QString::fromUtf8(GetParam().shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, EnvironmentSecrets,
+    Names, EnvironmentValues,
     ::testing::Values(
-        SecretCase{"AWS_SECRET_ACCESS_KEY=abc/def", "AWS_SECRET_ACCESS_KEY=<hidden>"},
-        SecretCase{"GITHUB_TOKEN=ghp_123", "GITHUB_TOKEN=<hidden>"},
-        SecretCase{"DB_PASSWORD=a=b", "DB_PASSWORD=<hidden>"},
-        SecretCase{"SSH_AUTH_SOCK=/run/agent", "SSH_AUTH_SOCK=<hidden>"},
-        SecretCase{"api_key=lower", "api_key=<hidden>"},
-        SecretCase{"Session_Cookie=", "Session_Cookie=<hidden>"},
-        // The secret word anywhere in the name, in any case.
-        SecretCase{"PGPASSWORD=pw", "PGPASSWORD=<hidden>"},
-        SecretCase{"MYAPITOKEN=t", "MYAPITOKEN=<hidden>"},
-        SecretCase{"SessionToken=t", "SessionToken=<hidden>"},
-        SecretCase{"API-TOKEN=t", "API-TOKEN=<hidden>"},
-        SecretCase{"GPG_PASSPHRASE=p", "GPG_PASSPHRASE=<hidden>"},
-        SecretCase{"PRIVATEKEYFILE=/k", "PRIVATEKEYFILE=<hidden>"},
-        SecretCase{"AZURE_CREDENTIALS=c", "AZURE_CREDENTIALS=<hidden>"},
-        SecretCase{"XDG_SESSION_ID=3", "XDG_SESSION_ID=<hidden>"},
-        SecretCase{"XAUTHORITY=/run/xauth", "XAUTHORITY=<hidden>"},
-        SecretCase{"KEYBOARD_LAYOUT=de", "KEYBOARD_LAYOUT=<hidden>"},
-        // A name that ends in PWD or PAT.
-        SecretCase{"MYSQL_PWD=pw", "MYSQL_PWD=<hidden>"},
-        SecretCase{"GITHUB_PAT=ghp_1", "GITHUB_PAT=<hidden>"},
-        SecretCase{"gitlab_pat=g", "gitlab_pat=<hidden>"},
-        // The working folders, and names a secret word only resembles.
-        SecretCase{"PWD=/home/bob", "PWD=/home/bob"}, SecretCase{"OLDPWD=/tmp", "OLDPWD=/tmp"},
-        SecretCase{"PATH=/usr/bin:/bin", "PATH=/usr/bin:/bin"},
-        SecretCase{"PASSAGE=1", "PASSAGE=1"},
-        // Passwords in the addresses of shown values.
-        SecretCase{"DATABASE_URL=postgres://bob:pw@db/x",
-                   "DATABASE_URL=postgres://bob:<hidden>@db/x"},
-        SecretCase{"HTTPS_PROXY=http://u:pw@proxy:3128",
-                   "HTTPS_PROXY=http://u:<hidden>@proxy:3128"},
-        SecretCase{"REDIS_URL=redis://:pw@cache:6379/0",
-                   "REDIS_URL=redis://:<hidden>@cache:6379/0"},
-        SecretCase{"MIRROR=x ftp://me:p@ss@host/a", "MIRROR=x ftp://me:<hidden>@host/a"},
-        SecretCase{"LIST=a://u:p@h b://v:q@i", "LIST=a://u:<hidden>@h b://v:<hidden>@i"},
-        SecretCase{"HTTP_PROXY=http://proxy:3128", "HTTP_PROXY=http://proxy:3128"},
-        SecretCase{"HOMEPAGE=https://bob@example.org/", "HOMEPAGE=https://bob@example.org/"},
-        SecretCase{"=C:=C:\\", "=C:=C:\\"}, SecretCase{"A=", "A="}),
+        // Secrets whose names no list of suspicious words would catch.
+        EnvironmentCase{"DB_PASS=hunter2", "DB_PASS=<hidden>"},
+        EnvironmentCase{"SSHPASS=hunter2", "SSHPASS=<hidden>"},
+        EnvironmentCase{"API_SIG=abc123", "API_SIG=<hidden>"},
+        EnvironmentCase{"JWT=eyJhbGciOi.eyJzdWIi.sig", "JWT=<hidden>"},
+        EnvironmentCase{"KUBECONFIG_DATA=YXBpVmVyc2lvbjo=", "KUBECONFIG_DATA=<hidden>"},
+        EnvironmentCase{"SENTRY_DSN=https://KEY@host/1", "SENTRY_DSN=<hidden>"},
+        EnvironmentCase{"DATABASE_URL=postgres://bob@db/x?password=pw", "DATABASE_URL=<hidden>"},
+        EnvironmentCase{"SLACK_WEBHOOK_URL=https://hooks.example/T0/B0/TOKEN",
+                        "SLACK_WEBHOOK_URL=<hidden>"},
+        EnvironmentCase{"AWS_SECRET_ACCESS_KEY=abc/def", "AWS_SECRET_ACCESS_KEY=<hidden>"},
+        EnvironmentCase{"SSH_AUTH_SOCK=/run/agent", "SSH_AUTH_SOCK=<hidden>"},
+        EnvironmentCase{"HTTP_PROXY=http://proxy:3128", "HTTP_PROXY=<hidden>"},
+        EnvironmentCase{"XAUTHORITY=/run/xauth", "XAUTHORITY=<hidden>"},
+        EnvironmentCase{"A=", "A=<hidden>"},
+        // A harmless name's spelling only: names are matched exactly.
+        EnvironmentCase{"path=/x", "path=<hidden>"}, EnvironmentCase{"HOME2=/x", "HOME2=<hidden>"},
+        EnvironmentCase{"XDG_=x", "XDG_=<hidden>"},
+        // Harmless names and families show their values.
+        EnvironmentCase{"PATH=/usr/bin:/bin", "PATH=/usr/bin:/bin"},
+        EnvironmentCase{"HOME=/home/bob", "HOME=/home/bob"},
+        EnvironmentCase{"PWD=/home/bob", "PWD=/home/bob"},
+        EnvironmentCase{"OLDPWD=/tmp", "OLDPWD=/tmp"},
+        EnvironmentCase{"LANG=de_DE.UTF-8", "LANG=de_DE.UTF-8"},
+        EnvironmentCase{"LC_ALL=C", "LC_ALL=C"},
+        EnvironmentCase{"XDG_RUNTIME_DIR=/run/user/1000", "XDG_RUNTIME_DIR=/run/user/1000"},
+        EnvironmentCase{"QT_QPA_PLATFORM=offscreen", "QT_QPA_PLATFORM=offscreen"},
+        EnvironmentCase{"TERM=xterm-256color", "TERM=xterm-256color"},
+        EnvironmentCase{"HOSTNAME=box", "HOSTNAME=box"},
+        EnvironmentCase{"PKEXEC_UID=1000", "PKEXEC_UID=1000"},
+        EnvironmentCase{"=C:=C:\\", "=C:=C:\\"},
+        // A family member with a secret word stays hidden.
+        EnvironmentCase{"XDG_SESSION_ID=3", "XDG_SESSION_ID=<hidden>"},
+        EnvironmentCase{"QT_API_TOKEN=t", "QT_API_TOKEN=<hidden>"},
+        EnvironmentCase{"LC_PASSWORD=x", "LC_PASSWORD=<hidden>"},
+        // A harmless value loses the user information and query of its
+        // addresses.
+        EnvironmentCase{"XDG_DATA_DIRS=https://bob:pw@mirror/share?sig=1#t",
+                        "XDG_DATA_DIRS=https://mirror/share"},
+        EnvironmentCase{"QT_PLUGIN_PATH=/a:ftp://me:p@ss@host/b:/c?d",
+                        "QT_PLUGIN_PATH=/a:ftp://host/b:/c"},
+        EnvironmentCase{"DISPLAY=x11://KEY@host/1 x", "DISPLAY=x11://host/1 x"},
+        // A value or name cannot forge a line, nor hide its bytes.
+        EnvironmentCase{"LANGUAGE=a\nFAKE=line", "LANGUAGE=a\\nFAKE=line"},
+        EnvironmentCase{"BAD\nNAME=x", "BAD\\nNAME=<hidden>"},
+        // A string without a name is all value.
+        EnvironmentCase{"no equals sign", "<hidden>"}),
     [](const auto& testCase) {
         std::string name;
         for (const char c : std::string(testCase.param.entry)) {
@@ -244,12 +261,15 @@ INSTANTIATE_TEST_SUITE_P(
         return name.empty() ? std::string("DriveFolder") : name;
     });
 
-TEST(AddEnvironmentInfo, WritesSecretsHiddenAndTheRestAsTheyAre) {
+TEST(AddEnvironmentInfo, WritesOnlyHarmlessValues) {
     QStringList lines;
-    AddEnvironmentInfo({QStringLiteral("HOME=/root"), QStringLiteral("NPM_TOKEN=s3cr3t")}, lines);
+    AddEnvironmentInfo({QStringLiteral("HOME=/root"), QStringLiteral("NPM_TOKEN=s3cr3t"),
+                        QStringLiteral("DB_PASS=pw")},
+                       lines);
     EXPECT_EQ(lines,
               (QStringList{QStringLiteral("Environment Information:"), QStringLiteral("HOME=/root"),
-                           QStringLiteral("NPM_TOKEN=<hidden>"), kSeparator}));
+                           QStringLiteral("NPM_TOKEN=<hidden>"), QStringLiteral("DB_PASS=<hidden>"),
+                           kSeparator}));
 }
 
 TEST(AddDriveInfo, GivesSizesForFixedDrivesOnly) {

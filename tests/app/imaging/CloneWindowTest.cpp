@@ -94,8 +94,29 @@ TEST_F(CloneWindow, MissingFolderChainIsCreatedOnYes) {
                   "' for destination file 'image.img' does not exist. Create it?");
     EXPECT_TRUE(QDir(Path("a/b/c")).exists());
     // The name is no drive of the list: the run itself fails.
-    EXPECT_EQ(messages.Texts("information"), QStringList{"Fail to clone 'Hard disk 99'!"});
+    EXPECT_EQ(messages.Texts("error"), QStringList{"Fail to clone 'Hard disk 99'!"});
     EXPECT_EQ(form->LogLines().last(), "Fail to clone 'Hard disk 99'!");
+}
+
+// A typed "~/" is the home folder, as a shell reads it: the question is
+// about a folder there, not about a folder named "~" in the working folder.
+TEST_F(CloneWindow, ATildeInTheOutputIsTheHomeFolder) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = Path("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    qputenv("HOME", QFile::encodeName(home));
+    SetSource("Hard disk 99");
+    SetOutput("~/sub/image.img");
+    messages.answers = {Answer::No};
+
+    Click("btnRepair");
+    qputenv("HOME", oldHome);
+
+    EXPECT_EQ(messages.Texts("confirm"),
+              QStringList{"Warning 4: The path '" + home +
+                          "/sub' for destination file 'image.img' does not exist. Create it?"});
+    EXPECT_EQ(form->LogLines().at(3), "Output image file as: '" + home + "/sub/image.img'");
+    EXPECT_FALSE(QDir(QDir::currentPath() + "/~").exists());
 }
 
 // Escape or the close button: the question is answered No and nothing is
@@ -188,8 +209,10 @@ TEST_F(CloneWindow, SavesTheLogWithAndWithoutSystemInformation) {
     ASSERT_TRUE(form->SaveLogFile(Path("plain.log"), false));
     ASSERT_TRUE(form->SaveLogFile(Path("full.log"), true));
 
-    EXPECT_EQ(ReadFile(Path("plain.log")), "first line\r\nsecond line\r\n");
-    const QStringList full = QString::fromUtf8(ReadFile(Path("full.log"))).split("\r\n");
+    // The platform's line end: LF on Linux, and no CR anywhere.
+    EXPECT_EQ(ReadFile(Path("plain.log")), "first line\nsecond line\n");
+    EXPECT_FALSE(ReadFile(Path("full.log")).contains('\r'));
+    const QStringList full = QString::fromUtf8(ReadFile(Path("full.log"))).split("\n");
     ASSERT_GE(full.size(), 12);
     EXPECT_EQ(
         full.mid(0, 3),
@@ -199,8 +222,8 @@ TEST_F(CloneWindow, SavesTheLogWithAndWithoutSystemInformation) {
     EXPECT_EQ(
         full.mid(settings + 1, 8),
         (QStringList{"Replace damaged data with: 77",
-                     "Dire&ctory for temporary files: " + Child<QLineEdit>("txtTempDir")->text(),
-                     "I&nternal Processing Buffer Size: 512", "Verify after writing: 1",
+                     "Directory for temporary files: " + Child<QLineEdit>("txtTempDir")->text(),
+                     "Internal Processing Buffer Size: 512", "Verify after writing: 1",
                      "Retry bad sectors (times): 0", kSeparatorLine, "End of Setting Information",
                      kSeparatorLine}));
     EXPECT_EQ(full.mid(settings + 9),
@@ -211,8 +234,8 @@ TEST_F(CloneWindow, SavesTheLogWithAndWithoutSystemInformation) {
 TEST_F(CloneWindow, EmptyLogWithSystemInformationKeepsItsFrame) {
     ASSERT_TRUE(form->SaveLogFile(Path("empty.log"), true));
     EXPECT_TRUE(ReadFile(Path("empty.log"))
-                    .endsWith(QByteArray(kSeparatorLine) + "\r\nLog:\r\n" + kSeparatorLine +
-                              "\r\n" + kSeparatorLine + "\r\n"));
+                    .endsWith(QByteArray(kSeparatorLine) + "\nLog:\n" + kSeparatorLine + "\n" +
+                              kSeparatorLine + "\n"));
 }
 
 struct FailedSaveCase {

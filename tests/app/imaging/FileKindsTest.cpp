@@ -21,7 +21,7 @@ TEST_F(FileKinds, FolderAsOutputAsksNoOverwriteQuestion) {
 
     EXPECT_TRUE(messages.Texts("confirm").isEmpty());
     // The name is no drive of the list, so the run fails without a job.
-    EXPECT_EQ(messages.Texts("information"), QStringList{"Fail to clone 'Hard disk 99'!"});
+    EXPECT_EQ(messages.Texts("error"), QStringList{"Fail to clone 'Hard disk 99'!"});
     EXPECT_TRUE(QFileInfo(Path("taken.img")).isDir());
 }
 

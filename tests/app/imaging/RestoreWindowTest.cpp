@@ -43,7 +43,10 @@ TEST_P(RestoreRefusal, LeavesTheLogTheButtonAndTheControlsAsTheyWere) {
 
     Click("btnRestore");
 
-    EXPECT_EQ(messages.Texts("information"), QStringList{c.refusal});
+    // A field left empty is a prompt; an image that is not there, an error.
+    const bool prompt = QString(c.refusal).startsWith("Please select");
+    EXPECT_EQ(messages.Texts(prompt ? "information" : "error"), QStringList{c.refusal});
+    EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.Texts("confirm").isEmpty());
     EXPECT_EQ(State(), before);
 }
@@ -72,7 +75,7 @@ TEST_F(RestoreWindow, TargetNoLongerListedFailsAfterTheWholeLog) {
 
     EXPECT_TRUE(messages.Texts("confirm").isEmpty()); // no target, no question
     const QString failed = "Fail to restore image data to 'Hard disk 99  (1.00 GB)'!";
-    EXPECT_EQ(messages.Texts("information"), QStringList{failed});
+    EXPECT_EQ(messages.Texts("error"), QStringList{failed});
     const QStringList log = form->LogLines();
     ASSERT_EQ(log.size(), 11) << log.join('\n').toStdString();
     EXPECT_EQ(log.mid(0, 6),

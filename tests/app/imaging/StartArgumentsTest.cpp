@@ -5,7 +5,12 @@
 
 #include "StartArguments.h"
 
+#include "PathBytes.h"
+
 #include <QComboBox>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +81,38 @@ TEST_F(StartArguments, AnyOtherFileKeepsTheCommandLinesMeaning) {
         EXPECT_EQ(messages.Texts("information"),
                   QStringList{"Please input the output image file name!"});
     }
+}
+
+// Started with names that are no UTF-8, as Qt's own argument list would
+// have them lost: each reaches its page byte for byte, and no box says the
+// file cannot be opened.
+TEST_F(StartArguments, ANameThatIsNoUtf8IsTakenAsItIs) {
+    const QByteArray folder = QFile::encodeName(Path(QString())) + '/';
+    const QByteArray image = folder + "bad\xff\xfename.img";
+    const QByteArray other = folder + "notes\xe9.txt";
+    for (const QByteArray& name : {image, other}) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "raw", 3), 3);
+        ::close(fd);
+    }
+    const char* imageArgv[] = {"tolvane", image.constData()};
+    const char* otherArgv[] = {"tolvane", other.constData()};
+
+    EXPECT_FALSE(StartWithArguments(*form, StartArgumentsOf(2, imageArgv)));
+    EXPECT_TRUE(RestorePageShown());
+    EXPECT_EQ(PathToBytes(Child<TDragEdit>("txtRestoreSrcFile")->text()), image);
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    EXPECT_FALSE(StartWithArguments(*form, StartArgumentsOf(2, otherArgv)));
+    EXPECT_EQ(PathToBytes(Child<TDragEdit>("txtSrcFile")->text()), other);
+    EXPECT_EQ(messages.Texts("error"), QStringList());
+    EXPECT_EQ(messages.Texts("information"),
+              QStringList{"Please input the output image file name!"});
+
+    // Qt cannot remove what it cannot name: the system's calls do.
+    ::unlink(image.constData());
+    ::unlink(other.constData());
 }
 
 } // namespace

@@ -56,12 +56,17 @@ TEST(JobMessage, EachCodeIsDecodedWithItsValue) {
         EXPECT_EQ(count.count, 5ull << 32) << code;
     }
 
-    for (const auto& [code, kind] : {std::pair{JOBMSG_SOURCE, Kind::Source},
-                                     {JOBMSG_LOG_TEXT, Kind::LogText},
-                                     {JOBMSG_MESSAGE_BOX, Kind::MessageBox}}) {
-        const JobMessage text = Decode({static_cast<uintptr_t>(code), 0, u"Fehler \u00fc\r\n2"});
+    const JobMessage source = Decode({JOBMSG_SOURCE, 0, u"Fehler \u00fc\r\n2"});
+    EXPECT_EQ(source.kind, Kind::Source);
+    EXPECT_EQ(source.text, QString::fromUtf16(u"Fehler \u00fc\r\n2"));
+    // The engine breaks its texts with CR LF; a name's own line break or
+    // control character in them shows as an escape.
+    for (const auto& [code, kind] :
+         {std::pair{JOBMSG_LOG_TEXT, Kind::LogText}, {JOBMSG_MESSAGE_BOX, Kind::MessageBox}}) {
+        const JobMessage text = Decode(
+            {static_cast<uintptr_t>(code), 0, u"Fehler \u00fc 'a\nb\x1b.img'\r\n2\xDCFF"});
         EXPECT_EQ(text.kind, kind) << code;
-        EXPECT_EQ(text.text, QString::fromUtf16(u"Fehler \u00fc\r\n2")) << code;
+        EXPECT_EQ(text.text, QString::fromUtf16(u"Fehler \u00fc 'a\\nb\\x1B.img'\n2\\xFF")) << code;
     }
 
     const JobMessage written = Decode({JOBMSG_WRITTEN_DATA, 4});

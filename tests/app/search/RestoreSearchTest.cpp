@@ -2,6 +2,7 @@
 // and what it hands back to the source field.
 #include "../imaging/CloneWindowFixture.h"
 
+#include "PathBytes.h"
 #include "QtPrinters.h"
 #include "SearchFrm.h"
 #include "SearchResults.h"
@@ -9,6 +10,9 @@
 #include "SearchWindowFixture.h"
 
 #include <QComboBox>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +68,32 @@ TEST_F(RestoreSearch, AddSelectedFillsTheSourceWithTheFullPath) {
     EXPECT_EQ(search->Tag, 1);
     EXPECT_FALSE(search->findChild<QPushButton*>("btnSelectAll")->isVisibleTo(search));
     EXPECT_EQ(search->fl->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+// Chosen in the search, a name that is no UTF-8 reaches the source field
+// byte for byte, is shown with escapes in the list, and opens.
+TEST_F(RestoreSearch, ANameThatIsNoUtf8IsAddedAsItIs) {
+    SearchTree tree;
+    const QByteArray bytes = QFile::encodeName(tree.Root()) + "/bad\xff\xfename.img";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QString shownName;
+    WhileShown([&] {
+        StartSearch(tree.Root());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !search->IsSearching(); }, 20000));
+        shownName = search->Results()->index(0, 0).data().toString();
+        searchtest::SelectRow(*search, 0);
+        SearchClick("btnAddSelected");
+    });
+
+    Click("btnRestoreSrcSearch");
+
+    EXPECT_EQ(PathToBytes(Source()), bytes);
+    EXPECT_EQ(shownName, "bad\\xFF\\xFEname.img");
+    EXPECT_TRUE(messages.Texts("error").isEmpty()) << messages.Texts("error").join('\n');
+    // Qt cannot remove what it cannot name: the system's calls do.
+    ::unlink(bytes.constData());
 }
 
 TEST_F(RestoreSearch, ClosedWithoutAddSelectedLeavesTheSourceAndKeepsResults) {

@@ -1,6 +1,6 @@
 #include "host/HostQueries.h"
 
-#include <QFile>
+#include "PathBytes.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@ namespace host {
 
 std::optional<int64_t> AllocatedFileSize(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(PathToBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return static_cast<int64_t>(st.st_blocks) * 512; // st_blocks counts 512-byte units
 }

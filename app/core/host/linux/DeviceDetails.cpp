@@ -4,10 +4,9 @@
 
 #include "DiskIdentity.h"
 #include "NativeText.h"
+#include "PathBytes.h"
 #include "blockdev/BlockDeviceList.h"
 #include "blockdev/DeviceNumber.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -33,7 +32,7 @@ DeviceDetails DescribeDevice(const QString& device) {
 // disk, one of its partitions.
 bool IsHeldByAnother(const QString& device) {
     const int fd =
-        ::open(QFile::encodeName(device).constData(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
+        ::open(PathToBytes(device).constData(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
         ::close(fd);
         return false;

@@ -1,6 +1,6 @@
 #include "host/DeviceHandle.h"
 
-#include <QFile>
+#include "PathBytes.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@ const intptr_t DeviceHandle::kInvalid = -1;
 
 // Non-blocking, so that a drive without medium still opens and can be listed.
 DeviceHandle::DeviceHandle(const QString& device)
-    : m_handle(::open(QFile::encodeName(device).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    : m_handle(::open(PathToBytes(device).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
 
 DeviceHandle::~DeviceHandle() {
     if (IsOpen())

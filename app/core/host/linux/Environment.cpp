@@ -1,5 +1,7 @@
 #include "host/HostQueries.h"
 
+#include "PathBytes.h"
+
 #include <unistd.h>
 
 extern char** environ;
@@ -9,7 +11,7 @@ namespace host {
 QStringList EnvironmentStrings() {
     QStringList strings;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        strings << QString::fromLocal8Bit(*entry);
+        strings << PathFromBytes(*entry);
     return strings;
 }
 

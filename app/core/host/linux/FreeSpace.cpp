@@ -3,9 +3,9 @@
 // device's length, and nothing on it is known to be free.
 #include "host/HostQueries.h"
 
-#include "blockdev/BlockDeviceList.h"
+#include "PathBytes.h"
 
-#include <QFile>
+#include "blockdev/BlockDeviceList.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -15,7 +15,7 @@ namespace {
 
 std::optional<struct stat> StatusOf(const QString& root) {
     struct stat st {};
-    if (::stat(QFile::encodeName(root).constData(), &st) != 0)
+    if (::stat(PathToBytes(root).constData(), &st) != 0)
         return std::nullopt;
     return st;
 }
@@ -25,7 +25,7 @@ std::optional<struct statvfs> FileSystemOf(const QString& root) {
     if (!st || !S_ISDIR(st->st_mode))
         return std::nullopt;
     struct statvfs fs {};
-    if (::statvfs(QFile::encodeName(root).constData(), &fs) != 0)
+    if (::statvfs(PathToBytes(root).constData(), &fs) != 0)
         return std::nullopt;
     return fs;
 }

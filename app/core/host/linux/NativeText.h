@@ -1,7 +1,9 @@
-// Names and paths as the system stores them: bytes in the locale's encoding.
+// Names and paths as the system stores them: bytes, most often UTF-8, carried
+// byte for byte (PathBytes.h).
 #pragma once
 
-#include <QFile>
+#include "PathBytes.h"
+
 #include <QString>
 
 #include <string>
@@ -9,11 +11,11 @@
 namespace host::linux_host {
 
 inline QString FromNative(const std::string& text) {
-    return QFile::decodeName(QByteArray::fromStdString(text));
+    return PathFromBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 inline std::string ToNative(const QString& text) {
-    return QFile::encodeName(text).toStdString();
+    return PathToBytes(text).toStdString();
 }
 
 } // namespace host::linux_host

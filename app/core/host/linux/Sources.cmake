@@ -15,9 +15,11 @@ set(TOLVANE_HOST_SOURCES
     host/linux/InvokingUserOpen.cpp
     host/linux/MemoryStatus.cpp
     host/linux/OSVersion.cpp
+    host/linux/PathFacts.cpp
     host/linux/Paths.cpp
     host/linux/ProgramSettings.cpp
     host/linux/SystemFolders.cpp
+    host/linux/TypedPath.cpp
     host/linux/VersionResource.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)

@@ -14,8 +14,10 @@ set(TOLVANE_HOST_SOURCES
     host/windows/InvokingUserOpen.cpp
     host/windows/MemoryStatus.cpp
     host/windows/OSVersion.cpp
+    host/windows/PathFacts.cpp
     host/windows/Paths.cpp
     host/windows/ProgramSettings.cpp
     host/windows/SystemFolders.cpp
+    host/windows/TypedPath.cpp
     host/windows/VersionResource.cpp)
 set(TOLVANE_HOST_LIBRARIES version)

@@ -2,10 +2,11 @@
 // mounted from that device (or, for a disk, from one of its partitions).
 #include "host/OutputLocation.h"
 
+#include "PathBytes.h"
+
 #include "blockdev/DeviceNumber.h"
 #include "blockdev/Partitions.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -18,7 +19,7 @@ namespace {
 dev_t FileSystemDevice(const QString& file) {
     QString folder = QFileInfo(file).absolutePath();
     struct stat st {};
-    while (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+    while (::stat(PathToBytes(folder).constData(), &st) != 0) {
         const QString parent = QFileInfo(folder).absolutePath();
         if (parent == folder)
             return 0;
@@ -29,7 +30,7 @@ dev_t FileSystemDevice(const QString& file) {
 
 // The device number of a block device node; 0 when the path names none.
 dev_t BlockDevice(const QString& node) {
-    return vorlik::blockdev::DeviceNumber(QFile::encodeName(node).toStdString()).value_or(0);
+    return vorlik::blockdev::DeviceNumber(PathToBytes(node).toStdString()).value_or(0);
 }
 
 } // namespace

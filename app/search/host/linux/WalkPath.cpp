@@ -1,15 +1,15 @@
 #include "host/WalkPath.h"
 
-#include <QFile>
+#include "PathBytes.h"
 
 namespace host {
 
 std::string ToWalkPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return PathToBytes(path).toStdString();
 }
 
 QString FromWalkPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return PathFromBytes(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 } // namespace host

@@ -170,8 +170,7 @@ TEST_F(CloneRun, EngineFailureIsLoggedShownAndReported) {
 
     const QString failure = "Error 4: Cannot create the destination file. Access to " +
                             Path("taken.img") + " was denied.";
-    EXPECT_EQ(messages.Texts("information"),
-              (QStringList{failure, "Fail to clone '" + source + "'!"}));
+    EXPECT_EQ(messages.Texts("error"), (QStringList{failure, "Fail to clone '" + source + "'!"}));
     const QStringList log = form->LogLines();
     EXPECT_EQ(log.mid(5, 3), (QStringList{kSeparatorLine, failure, kSeparatorLine}));
     EXPECT_EQ(log.last(), "Fail to clone '" + source + "'!");
@@ -195,9 +194,10 @@ TEST_P(OutputOnSource, IsRefusedBeforeAnyJobStarts) {
 
     const QString refusal = "Error 1: Destination file 'image.img' cannot be outputted to the "
                             "source disk/drive, you must output it to another disk/drive!";
-    EXPECT_EQ(messages.Texts("error"), QStringList{refusal});
+    ASSERT_EQ(messages.Texts("error").size(), 2);
+    EXPECT_EQ(messages.Texts("error").first(), refusal);
     EXPECT_EQ(form->LogLines().mid(5, 3), (QStringList{kSeparatorLine, refusal, kSeparatorLine}));
-    EXPECT_TRUE(messages.Texts("information").last().startsWith("Fail to clone '"));
+    EXPECT_TRUE(messages.Texts("error").last().startsWith("Fail to clone '"));
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().isEmpty()); // no job ran
 }

@@ -357,7 +357,7 @@ TEST_F(RestoreRun, ImageWithUnreadableSectorsFails) {
                            "holds filler bytes there, not the image's data.\n'" +
                            target +
                            "' holds the image's first 4.00 MB; the rest is its earlier contents.";
-    EXPECT_EQ(messages.Texts("information"), QStringList{failed});
+    EXPECT_EQ(messages.Texts("error"), QStringList{failed});
     EXPECT_TRUE(messages.Texts("window").isEmpty()) << "filler was called a restored image";
     const QStringList log = form->LogLines();
     EXPECT_EQ(log.mid(log.size() - 3), failed.split('\n'));

@@ -55,7 +55,7 @@ TEST_F(RunFailure, CloneOntoAFileSystemThatFillsUpFails) {
     ASSERT_LT(size, qint64{24 * kMiB});
     const QString incomplete = "The image file '" + output + "' is incomplete: it holds " +
                                FormatSize(size) + " of the source's 24.00 MB.";
-    EXPECT_EQ(messages.Texts("information"), (QStringList{full, failed + "\n" + incomplete}));
+    EXPECT_EQ(messages.Texts("error"), (QStringList{full, failed + "\n" + incomplete}));
     EXPECT_TRUE(messages.Texts("window").isEmpty()) << "a cut image was called a success";
     const QStringList log = form->LogLines();
     EXPECT_EQ(log.mid(log.size() - 2), (QStringList{failed, incomplete}));
@@ -85,7 +85,7 @@ TEST_F(RunFailure, ADiskThatStopsAnsweringFailsTheClone) {
     Click("btnRepair");
     pull.join();
 
-    const QStringList shown = messages.Texts("information");
+    const QStringList shown = messages.Texts("error");
     ASSERT_EQ(shown.size(), 2) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown[0].startsWith("Error 2: General error. The source " +
                                     QString::fromStdString(failing.Device()) +
@@ -102,7 +102,7 @@ TEST_F(RunFailure, FolderAsOutputIsRefusedByTheEngine) {
     Click("btnRepair");
 
     EXPECT_TRUE(messages.Texts("confirm").isEmpty()); // a folder is no file to overwrite
-    EXPECT_EQ(messages.Texts("information"),
+    EXPECT_EQ(messages.Texts("error"),
               (QStringList{"Error 4: Cannot create the destination file. Access to " +
                                Path("taken.img") + " was denied.",
                            "Fail to clone '" + source + "'!"}));

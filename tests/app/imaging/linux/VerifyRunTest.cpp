@@ -153,7 +153,7 @@ TEST_P(BrokenReadBack, FailsTheCloneWithWhereOrWhy) {
 
     const QString failure = "Fail to clone '" + source + "'!\nVerification failed: ";
     const QString ending = c.expected.contains("%1") ? c.expected.arg(image) : c.expected;
-    const QStringList boxes = messages.Texts("information");
+    const QStringList boxes = messages.Texts("error");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(failure)) << boxes[0];
     EXPECT_TRUE(boxes[0].endsWith(ending)) << boxes[0];
@@ -364,7 +364,7 @@ TEST_P(RestoreChecksum, TheImageMustMatchItsChecksumFile) {
                                     Dir(QString("images/") + c.file) + "'"))
             << last;
         EXPECT_TRUE(ShaLines().isEmpty());
-        EXPECT_TRUE(messages.Texts("information").last().startsWith("Fail to restore image data"));
+        EXPECT_TRUE(messages.Texts("error").last().startsWith("Fail to restore image data"));
     }
 }
 
