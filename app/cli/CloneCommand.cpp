@@ -18,6 +18,7 @@
 #include "StopSignals.h"
 #include "UnfinishedImage.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
 
 #include <QFileInfo>
 
@@ -125,7 +126,7 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
             console.Error(text);
             folderFailed = true;
         },
-        [resume](const QString& path) { return !resume && QFileInfo(path).isFile(); },
+        [resume](const QString& path) { return !resume && host::IsFilePath(path); },
         {}};
     if (!AskOutputQuestions(output, HasImageExtension(output), questions)) {
         if (folderFailed)

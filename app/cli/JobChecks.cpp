@@ -7,9 +7,9 @@
 #include "VerifyTexts.h"
 #include "host/DeviceHandle.h"
 #include "host/HostQueries.h"
+#include "host/PathFacts.h"
 #include "vorlik/Vorlik.h"
 
-#include <QFileInfo>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -116,9 +116,8 @@ void ReportCheck(Console& console, CommandResult& result, const JobReport& repor
 
 uint64_t MeasuredSize(const QString& path) {
     if (host::DevicePathKind(path) == host::PathKind::File) {
-        const QFileInfo info(path);
         // A compressed image is compared by its decompressed bytes.
-        return info.isFile() ? ReadImageContent(path).RestoredBytes() : 0;
+        return host::IsFilePath(path) ? ReadImageContent(path).RestoredBytes() : 0;
     }
     const host::DeviceHandle device(path);
     uint64_t size = 0;

@@ -8,7 +8,7 @@
 #include "SpecUtils.h"
 #include "StopSignals.h"
 
-#include <QFileInfo>
+#include "host/PathFacts.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ ExitStatus RunVerify(Console& console, const CliRequest& request) {
     result.Set("a", a);
     result.Set("b", b);
     for (const QString& path : {a, b}) {
-        if (!QFileInfo::exists(path))
+        if (!host::PathExists(path))
             return result.Fail(QStringLiteral("'%1' does not exist.").arg(path));
-        if (QFileInfo(path).isDir())
+        if (host::IsFolderPath(path))
             return result.Fail(QStringLiteral("'%1' is a folder.").arg(path));
     }
     stop_signals::Install();

@@ -3,14 +3,29 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
+#include "PathBytes.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
 
+namespace {
+
+// The operands as the system gave them, after Qt took its own options: a
+// file name that is no UTF-8 comes through byte for byte.
+QStringList OperandsOf(int argc, const char* const* argv) {
+    QStringList operands;
+    for (int i = 1; i < argc; ++i)
+        operands << PathFromBytes(argv[i]);
+    return operands;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const ParsedCommandLine parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
+    const ParsedCommandLine parsed = ParseCommandLine(OperandsOf(argc, argv));
     if (!parsed.request) {
         Console console(parsed.json, false);
         console.Error(QStringLiteral("tolvane-cli: ") + parsed.error);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -435,6 +436,29 @@ TEST_F(CliJob, UnreadableSectorsOfAnImageFailTheRestore) {
     EXPECT_EQ(run.Result()["status"].toString(), "failure");
     EXPECT_EQ(run.Result()["unreadableSectors"].toInteger(), 2);
     EXPECT_FALSE(run.Result().contains("verify"));
+}
+
+// A file name that is no UTF-8, as old FAT cards and archives hold them, is
+// taken from the command line byte for byte: the clone writes that file and
+// no other, and verify reads it back. (Through a shell: a process started
+// by Qt gets its arguments as UTF-8.)
+TEST_F(CliJob, ANameThatIsNoUtf8IsTakenAsItIs) {
+    const auto source = PatternDisk("source.img");
+    const std::string image = (m_dir / "out\xe9.img").string();
+    const std::string cli = testsupport::Quote(TOLVANE_CLI_PROGRAM);
+
+    testsupport::MustRun(cli + " clone " + testsupport::Quote(source->Device()) + " " +
+                         testsupport::Quote(image) + " --yes");
+
+    EXPECT_TRUE(testsupport::SameContent(source->Device(), image));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"source.img", "out\xe9.img"}));
+    EXPECT_EQ(testsupport::RunCommand(cli + " verify " + testsupport::Quote(image) + " " +
+                                      testsupport::Quote(source->Device()))
+                  .exitCode,
+              0);
 }
 
 } // namespace
