@@ -178,6 +178,8 @@ void TFileSearch::Execute() {
     request.homeFolder = host::ToWalkPath(QDir(QDir::homePath()).canonicalPath());
     // The list shows no attributes; only the criteria look at them.
     request.readOnlyNeeded = Criteria.attributes && (*Criteria.attributes & host::kAttrReadOnly);
+    // The list's sizes and times are looked up for the rows it shows.
+    request.detailsNeeded = Criteria.LooksBeyondName();
 
     m_found.clear();
     m_lastBlock = {};

@@ -17,3 +17,8 @@ bool TSearchCriteria::Matches(const host::WalkedFile& file) const {
     return AtOrAfter(file.created, createdAfter) && AtOrAfter(file.accessed, accessedAfter) &&
            AtOrAfter(file.modified, modifiedAfter);
 }
+
+bool TSearchCriteria::LooksBeyondName() const {
+    return minSize > 0 || maxSize > 0 || attributes || createdAfter || accessedAfter ||
+           modifiedAfter;
+}

@@ -21,4 +21,7 @@ struct TSearchCriteria {
     std::optional<TimePoint> modifiedAfter;
 
     bool Matches(const host::WalkedFile& file) const;
+    // Whether Matches looks at more than a file's name: its size,
+    // attributes or times.
+    bool LooksBeyondName() const;
 };

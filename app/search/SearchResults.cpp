@@ -31,14 +31,15 @@ void TSearchResults::Append(const std::vector<host::WalkedFile>& files) {
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(files.size()) - 1);
     for (const host::WalkedFile& file : files) {
         // Files arrive folder by folder.
-        if (m_folders.isEmpty() || file.directory != m_lastFolder) {
-            m_lastFolder = file.directory;
+        if (m_walkedFolders.empty() || file.directory != m_walkedFolders.back()) {
+            m_walkedFolders.push_back(file.directory);
             m_folders << host::FromWalkPath(file.directory);
         }
         m_rows.push_back({file.size, MSecsSinceEpoch(file.created), MSecsSinceEpoch(file.accessed),
                           MSecsSinceEpoch(file.modified), m_names.size(),
-                          static_cast<uint32_t>(file.name.size()),
-                          static_cast<uint32_t>(m_folders.size() - 1)});
+                          static_cast<uint32_t>(m_folders.size() - 1),
+                          static_cast<uint16_t>(file.name.size()),
+                          file.detailsKnown ? Details::Known : Details::NotLookedUp});
         m_names += file.name;
     }
     endInsertRows();
@@ -49,15 +50,38 @@ void TSearchResults::Clear() {
     m_rows = {};
     m_names = {};
     m_folders = {};
-    m_lastFolder = {};
+    m_walkedFolders = {};
     endResetModel();
 }
 
+// One look at the file system per row, on the window thread: only for the
+// rows a view shows or the window asks for, never for every row found.
+const TSearchResults::Row& TSearchResults::Detailed(int index) const {
+    const Row& row = m_rows[size_t(index)];
+    if (row.details != Details::NotLookedUp)
+        return row;
+    host::WalkedFile file;
+    file.directory = m_walkedFolders[row.folder];
+    file.name = m_names.substr(row.nameOffset, row.nameLength);
+    if (!host::LookUpSizeAndTimes(file)) {
+        row.details = Details::Gone;
+        return row;
+    }
+    row.size = file.size;
+    row.created = MSecsSinceEpoch(file.created);
+    row.accessed = MSecsSinceEpoch(file.accessed);
+    row.modified = MSecsSinceEpoch(file.modified);
+    row.details = Details::Known;
+    return row;
+}
+
 TFoundFile TSearchResults::File(int row) const {
-    const Row& found = m_rows[size_t(row)];
+    const Row& found = Detailed(row);
     TFoundFile file;
     file.Directory = m_folders[found.folder];
     file.FileName = NameOf(found);
+    if (found.details == Details::Gone)
+        return file; // no size, and no times
     file.FileSize = found.size;
     file.CreateDate = FromMSecs(found.created);
     file.LastAccess = FromMSecs(found.accessed);
@@ -81,7 +105,10 @@ QVariant TSearchResults::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || size_t(index.row()) >= m_rows.size())
         return {};
     if (role == Qt::DisplayRole)
-        return Text(m_rows[size_t(index.row())], index.column());
+        return Text(index.column() == Name || index.column() == Directory
+                        ? m_rows[size_t(index.row())]
+                        : Detailed(index.row()),
+                    index.column());
     if (role == Qt::TextAlignmentRole && index.column() == Size)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -106,6 +133,10 @@ QString TSearchResults::Text(const Row& row, int column) const {
         return ShownText(NameOf(row));
     case Directory:
         return ShownText(m_folders[row.folder]);
+    }
+    if (row.details == Details::Gone)
+        return {}; // a file gone since it was found has no size or times to show
+    switch (column) {
     case Size:
         return QString::number(row.size);
     case Created:

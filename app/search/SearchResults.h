@@ -3,6 +3,8 @@
 // at a time. The names lie end to end in one buffer, as the walk gave them,
 // and the rows of a folder share its text, so hundreds of thousands of rows
 // take little more memory than their paths, and adding a row makes no text.
+// A file the walk found by name alone has its size and times looked up the
+// first time they are asked for, and kept.
 #pragma once
 
 #include "FileSearch.h"
@@ -39,23 +41,29 @@ class TSearchResults : public QAbstractTableModel {
     static QString TimeText(const QDateTime& time);
 
   private:
+    enum class Details : uint8_t { Known, NotLookedUp, Gone };
+    // Size and times are filled in when first asked for, hence mutable.
     struct Row {
-        int64_t size;
-        int64_t created; // milliseconds since the epoch
-        int64_t accessed;
-        int64_t modified;
+        mutable int64_t size;
+        mutable int64_t created; // milliseconds since the epoch
+        mutable int64_t accessed;
+        mutable int64_t modified;
         uint64_t nameOffset; // in m_names
-        uint32_t nameLength;
-        uint32_t folder; // in m_folders
+        uint32_t folder;     // in m_folders
+        uint16_t nameLength; // a name is at most a few hundred bytes
+        mutable Details details;
     };
 
     QString NameOf(const Row& row) const;
     QString Text(const Row& row, int column) const;
+    // The row with its size and times known, unless the file is gone.
+    const Row& Detailed(int row) const;
 
     // Grows without moving the rows it has: no pause as the list gets long.
     std::deque<Row> m_rows;
     std::string m_names;
     QStringList m_folders;
-    // The last folder as walked, whose text is m_folders' last.
-    std::string m_lastFolder;
+    // The same folders as walked: the paths by which sizes and times are
+    // looked up, whatever their bytes.
+    std::vector<std::string> m_walkedFolders;
 };

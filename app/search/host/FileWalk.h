@@ -1,7 +1,9 @@
 // The walk over the file system behind the image file search: every folder
 // below the start folders is entered once, and every file whose name fits
-// the mask is reported with its size, attributes and times. One backend per
-// OS (host/linux, host/windows) is chosen by the build.
+// the mask is reported with its size, attributes and times, or, where
+// those cost a call for each file and nothing asks for them, by its name
+// alone. One backend per OS (host/linux, host/windows) is chosen by the
+// build.
 #pragma once
 
 #include "NameMask.h"
@@ -29,6 +31,9 @@ struct WalkedFile {
     std::chrono::system_clock::time_point created;
     std::chrono::system_clock::time_point accessed;
     std::chrono::system_clock::time_point modified;
+    // False when the walk was asked for names only and left size,
+    // attributes and times unknown (zero); LookUpSizeAndTimes tells them.
+    bool detailsKnown = true;
 };
 
 struct WalkRequest {
@@ -48,6 +53,11 @@ struct WalkRequest {
     // attribute. Where telling it costs a call for each file it is left
     // clear unless asked for.
     bool readOnlyNeeded = true;
+    // Whether every file must come with its size, attributes and times.
+    // Where telling them costs a call for each file, files are otherwise
+    // reported by name alone, unless the call is needed anyway to tell
+    // what the entry is (a link, a file system that gives no entry types).
+    bool detailsNeeded = true;
 };
 
 // Called on the walking thread.
@@ -70,5 +80,10 @@ class WalkListener {
 // a link to an image and its target, or two hard links, are two files.
 // False when stopped before the end.
 bool WalkFolders(const WalkRequest& request, WalkListener& listener);
+
+// The size and times of a file reported by name alone, looked up by its
+// path as a link leads (the walk's attributes are not). False, with the
+// file unchanged, when it is gone or is no longer a regular file.
+bool LookUpSizeAndTimes(WalkedFile& file);
 
 } // namespace host

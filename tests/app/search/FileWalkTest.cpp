@@ -128,6 +128,64 @@ TEST(FileWalk, ReportsSizeTimesAndFolderAsWalked) {
     EXPECT_NE(found.attributes & host::kAttrArchive, 0u);
 }
 
+std::chrono::system_clock::time_point FromSeconds(time_t seconds) {
+    return std::chrono::system_clock::from_time_t(seconds);
+}
+
+// Asked for names alone, the walk reports a regular file by its folder
+// entry, its size and times left to be looked up by path afterwards, also
+// where the path is longer than the system takes at once. A link is still
+// looked at to tell where it leads, which brings its target's details.
+TEST(FileWalk, NamesAloneLeaveSizeAndTimesToTheLookUp) {
+    SearchTree tree(searchtest::LargeTreeBase());
+    const QByteArray disk = QFile::encodeName(tree.File("disk.img", 4096));
+    const timespec times[2] = {{1'600'000'000, 0}, {1'500'000'000, 0}}; // access, modification
+    ASSERT_EQ(::utimensat(AT_FDCWD, disk.constData(), times, 0), 0);
+    tree.Link("linked.img", "disk.img");
+    tree.Link("dangling.img", "nowhere.img");
+    tree.Folder("folder.img");
+    tree.Link("to-folder.img", "folder.img");
+    DeepChain chain(tree.Path("chain"), 120, 40, {119}, {});
+    auto request = RequestFor({tree.Root()});
+    request.detailsNeeded = false;
+
+    Recorder recorder;
+    EXPECT_TRUE(host::WalkFolders(request, recorder));
+
+    ASSERT_EQ(recorder.files.size(), 3u) << recorder.Relative(tree.Root()).join(' ').toStdString();
+    for (const host::WalkedFile& walked : recorder.files) {
+        SCOPED_TRACE(walked.name);
+        const bool isLink = walked.name == "linked.img";
+        EXPECT_EQ(walked.detailsKnown, isLink);
+        EXPECT_EQ(walked.size, isLink ? 4096 : 0);
+        host::WalkedFile file = walked;
+        ASSERT_TRUE(host::LookUpSizeAndTimes(file));
+        if (walked.name == "level119.img") {
+            EXPECT_GT(file.directory.size(), 4096u);
+            EXPECT_GT(file.modified, FromSeconds(1'600'000'000)); // made just now
+            continue;
+        }
+        EXPECT_EQ(file.size, 4096);
+        EXPECT_EQ(file.accessed, FromSeconds(1'600'000'000));
+        EXPECT_EQ(file.modified, FromSeconds(1'500'000'000));
+    }
+}
+
+// A file gone, or no longer a regular file, since it was found has nothing
+// to look up.
+TEST(FileWalk, LookUpFailsForAFileNoLongerThere) {
+    SearchTree tree;
+    tree.Folder("now-a-folder.img");
+    for (const char* name : {"gone.img", "now-a-folder.img"}) {
+        host::WalkedFile file;
+        file.directory = QFile::encodeName(tree.Root()).toStdString();
+        file.name = name;
+        file.size = 7;
+        EXPECT_FALSE(host::LookUpSizeAndTimes(file)) << name;
+        EXPECT_EQ(file.size, 7) << name;
+    }
+}
+
 TEST(FileWalk, WithoutSubfoldersOnlyTheStartFolders) {
     SearchTree tree;
     tree.File("top.img");

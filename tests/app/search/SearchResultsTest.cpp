@@ -2,8 +2,10 @@
 // walked, with the texts of each column, however the blocks split a folder.
 #include "SearchResults.h"
 
+#include "SearchTree.h"
 #include "host/WalkPath.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,91 @@ TEST(SearchResults, ClearForgetsTheRowsAndTheLastFolder) {
     ASSERT_EQ(results.rowCount(), 1);
     EXPECT_EQ(Text(results, 0, TSearchResults::Directory), "/srv/a");
     EXPECT_EQ(Text(results, 0, TSearchResults::Name), "again.img");
+}
+
+// A row of a file the walk found by name alone.
+host::WalkedFile ByName(const QString& path) {
+    const QFileInfo info(path);
+    host::WalkedFile file;
+    file.directory = host::ToWalkPath(info.path());
+    file.name = host::ToWalkPath(info.fileName());
+    file.detailsKnown = false;
+    return file;
+}
+
+struct ShownFile {
+    const char* name;
+    qint64 size;
+    time_t accessed;
+    time_t modified;
+};
+
+// Rows of files found by name alone show each file's own size and times, as
+// the file system has them, and hand them on with the file.
+TEST(SearchResults, FilesFoundByNameAloneShowTheirTrueSizeAndTimes) {
+    const ShownFile kFiles[] = {
+        {"empty.img", 0, 1'600'000'000, 1'500'000'000},
+        {"small.img", 1, 1'700'000'000, 1'400'000'000},
+        {"big.img", 3'000'000'000, 1'650'000'000, 1'650'000'000},
+        {"old.img", 512, 86'400, 3'600},
+    };
+    searchtest::SearchTree tree;
+    std::vector<host::WalkedFile> found;
+    for (const ShownFile& shown : kFiles) {
+        const QString path = tree.File(shown.name, shown.size);
+        const timespec times[2] = {{shown.accessed, 0}, {shown.modified, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        found.push_back(ByName(path));
+    }
+    TSearchResults results;
+    results.Append(found);
+
+    const auto time = [](time_t seconds) {
+        return TSearchResults::TimeText(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    };
+    for (int row = 0; row < results.rowCount(); ++row) {
+        const ShownFile& shown = kFiles[row];
+        SCOPED_TRACE(shown.name);
+        const QFileInfo info(tree.Path(shown.name));
+        const QDateTime created =
+            info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+        EXPECT_EQ(Text(results, row, TSearchResults::Name), shown.name);
+        EXPECT_EQ(Text(results, row, TSearchResults::Size), QString::number(shown.size));
+        EXPECT_EQ(Text(results, row, TSearchResults::Created),
+                  TSearchResults::TimeText(created.toUTC()));
+        EXPECT_EQ(Text(results, row, TSearchResults::LastAccessed), time(shown.accessed));
+        EXPECT_EQ(Text(results, row, TSearchResults::LastModified), time(shown.modified));
+
+        const TFoundFile file = results.File(row);
+        EXPECT_EQ(file.FileSize, shown.size);
+        EXPECT_EQ(file.LastAccess.toSecsSinceEpoch(), shown.accessed);
+        EXPECT_EQ(file.LastModified.toSecsSinceEpoch(), shown.modified);
+    }
+}
+
+// A row's size and times are looked up once, when first asked for: a file
+// that grows later keeps the row it was shown with, and a file gone before
+// it was shown has no size or times, but its name.
+TEST(SearchResults, SizeAndTimesAreLookedUpOnceWhenFirstAskedFor) {
+    searchtest::SearchTree tree;
+    const QString kept = tree.File("kept.img", 10);
+    const QString gone = tree.File("gone.img", 20);
+    TSearchResults results;
+    results.Append({ByName(kept), ByName(gone)});
+
+    EXPECT_EQ(Text(results, 0, TSearchResults::Size), "10");
+    ASSERT_TRUE(QFile::resize(kept, 30));
+    ASSERT_TRUE(QFile::remove(gone));
+
+    EXPECT_EQ(Text(results, 0, TSearchResults::Size), "10");
+    EXPECT_EQ(results.File(0).FileSize, 10);
+    EXPECT_EQ(Text(results, 1, TSearchResults::Name), "gone.img");
+    for (const int column : {TSearchResults::Size, TSearchResults::Created,
+                             TSearchResults::LastAccessed, TSearchResults::LastModified})
+        EXPECT_EQ(Text(results, 1, column), QString()) << column;
+    const TFoundFile file = results.File(1);
+    EXPECT_EQ(file.FileName, "gone.img");
+    EXPECT_FALSE(file.LastModified.isValid());
 }
 
 } // namespace

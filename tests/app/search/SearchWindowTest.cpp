@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -607,6 +609,63 @@ TEST_F(SearchWindow, AFileTooDeepToOpenIsListedButNotHandedOn) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Tag, 0);
 }
+
+struct ShownFile {
+    QString name;
+    qint64 size;
+    time_t accessed;
+    time_t modified;
+};
+
+// Each row shows its file's own size and times, whether the walk read them
+// (a size criterion is on, and drops the small file) or left them to the
+// list (no criterion).
+class ShownColumns : public SearchWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShownColumns, AreEachFilesTrueSizeAndTimes) {
+    const bool sizeCriterion = GetParam();
+    const std::vector<ShownFile> files{
+        {"small.img", 1024, 1'600'000'000, 1'500'000'000},
+        {"mid.img", 10 * 1024, 1'700'000'000, 1'400'000'000},
+        {"big.img", 100 * 1024, 1'650'000'000, 1'650'000'000},
+    };
+    SearchTree tree;
+    for (const ShownFile& file : files) {
+        const timespec times[2] = {{file.accessed, 0}, {file.modified, 0}};
+        ASSERT_EQ(
+            ::utimensat(AT_FDCWD, QFile::encodeName(tree.File(file.name, file.size)), times, 0), 0);
+    }
+    if (sizeCriterion) {
+        Check("gbFileSize");
+        Check("chkFileMinSize");
+        SetValue("txtMinSize", 5);
+    }
+    Search(tree.Root());
+
+    ASSERT_EQ(RowCount(), sizeCriterion ? 2 : 3);
+    const auto time = [](time_t seconds) {
+        return TSearchResults::TimeText(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    };
+    for (int row = 0; row < RowCount(); ++row) {
+        const auto file = std::find_if(files.begin(), files.end(), [&](const ShownFile& f) {
+            return f.name == Text(row, TSearchResults::Name);
+        });
+        ASSERT_NE(file, files.end());
+        SCOPED_TRACE(file->name.toStdString());
+        EXPECT_FALSE(sizeCriterion && file->name == "small.img");
+        const QFileInfo info(tree.Path(file->name));
+        const QDateTime created =
+            info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+        EXPECT_EQ(Text(row, TSearchResults::Size), QString::number(file->size));
+        EXPECT_EQ(Text(row, TSearchResults::Created), TSearchResults::TimeText(created.toUTC()));
+        EXPECT_EQ(Text(row, TSearchResults::LastAccessed), time(file->accessed));
+        EXPECT_EQ(Text(row, TSearchResults::LastModified), time(file->modified));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Criteria, ShownColumns, ::testing::Bool(), [](const auto& instance) {
+    return instance.param ? "WithASizeCriterion" : "WithoutCriteria";
+});
 
 // Headers, times and the found count are shown whole, also for a count of
 // five digits: a cut "ize(bytes)" or "file(s) foun" says nothing.

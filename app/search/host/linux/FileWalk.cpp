@@ -1,6 +1,7 @@
 // The walk on Linux: folders are read in large chunks with getdents64, whose
 // entry types tell folders from files without a stat; only files whose name
-// fits the mask are looked at further. Every folder is opened relative to
+// fits the mask are looked at further, and only when their size, times or
+// attributes are asked for or the entry is a link. Every folder is opened relative to
 // its parent's descriptor, so neither depth nor path length limits the
 // walk. The deepest folders keep their descriptors open; a folder whose
 // descriptor was given up is opened again one step at a time from the
@@ -28,6 +29,9 @@ constexpr size_t kReadBufferSize = 64 * 1024;
 constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 // Nothing is mounted on the walk's behalf (autofs), and links are links.
 constexpr int kStatFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
+// A found file is looked at as a link leads.
+constexpr int kFileStatFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
+constexpr unsigned kFileStatMask = STATX_BASIC_STATS | STATX_BTIME;
 
 struct FileId {
     uint64_t device;
@@ -75,6 +79,46 @@ std::chrono::system_clock::time_point TimeOf(const struct statx_timestamp& t) {
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+}
+
+void SetSizeAndTimes(WalkedFile& file, const struct statx& sx) {
+    file.size = static_cast<int64_t>(sx.stx_size);
+    file.created = TimeOf((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime);
+    file.accessed = TimeOf(sx.stx_atime);
+    file.modified = TimeOf(sx.stx_mtime);
+}
+
+// The folder opened one name at a time, for a path longer than the system
+// takes at once; -1 when a step fails.
+int OpenFolderStepwise(const std::string& path) {
+    int fd = ::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t begin = 0; fd >= 0 && begin < path.size();) {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > begin) {
+            const std::string name = path.substr(begin, end - begin);
+            const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        begin = end + 1;
+    }
+    return fd;
+}
+
+bool StatFoundFile(const std::string& folder, const std::string& name, struct statx& sx) {
+    const std::string path = JoinPath(folder, name);
+    if (::statx(AT_FDCWD, path.c_str(), kFileStatFlags, kFileStatMask, &sx) == 0)
+        return true;
+    if (errno != ENAMETOOLONG)
+        return false;
+    const int fd = OpenFolderStepwise(folder);
+    const bool found =
+        fd >= 0 && ::statx(fd, name.c_str(), kFileStatFlags, kFileStatMask, &sx) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return found;
 }
 
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
@@ -246,7 +290,10 @@ class Walker {
             if (m_request.recurse)
                 folder.subfolders.emplace_back(name);
         } else if ((type == DT_REG || type == DT_LNK) && m_request.mask.Matches(name)) {
-            ReportFile(folder, name);
+            if (type == DT_REG && !m_request.detailsNeeded)
+                ReportName(folder, name);
+            else
+                ReportFile(folder, name);
         }
     }
 
@@ -261,23 +308,29 @@ class Walker {
         return S_ISREG(sx.stx_mode) ? DT_REG : DT_UNKNOWN;
     }
 
+    // A regular file by its entry alone: its size and times are looked up
+    // when they are shown.
+    void ReportName(const Folder& folder, const char* name) {
+        WalkedFile file;
+        file.directory = folder.path;
+        file.name = name;
+        file.detailsKnown = false;
+        m_listener.FileFound(std::move(file));
+    }
+
     // A link counts as the file it leads to; links to anything but a
     // regular file are passed over. Every path is its own file, so a link
     // and its target are both reported.
     void ReportFile(const Folder& folder, const char* name) {
         struct statx sx {};
-        if (::statx(folder.fd, name, AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
-                    STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 ||
+        if (::statx(folder.fd, name, kFileStatFlags, kFileStatMask, &sx) != 0 ||
             !S_ISREG(sx.stx_mode))
             return;
         WalkedFile file;
         file.directory = folder.path;
         file.name = name;
-        file.size = static_cast<int64_t>(sx.stx_size);
+        SetSizeAndTimes(file, sx);
         file.attributes = AttributesOf(folder, name, sx);
-        file.created = TimeOf((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime);
-        file.accessed = TimeOf(sx.stx_atime);
-        file.modified = TimeOf(sx.stx_mtime);
         m_listener.FileFound(std::move(file));
     }
 
@@ -328,6 +381,14 @@ class Walker {
 
 bool WalkFolders(const WalkRequest& request, WalkListener& listener) {
     return Walker(request, listener).Run();
+}
+
+bool LookUpSizeAndTimes(WalkedFile& file) {
+    struct statx sx {};
+    if (!StatFoundFile(file.directory, file.name, sx) || !S_ISREG(sx.stx_mode))
+        return false;
+    SetSizeAndTimes(file, sx);
+    return true;
 }
 
 } // namespace host

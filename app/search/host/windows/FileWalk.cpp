@@ -179,4 +179,20 @@ bool WalkFolders(const WalkRequest& request, WalkListener& listener) {
     return Walker(request, listener).Run();
 }
 
+// The walk here always brings size and times; asked only for a file given
+// by name alone.
+bool LookUpSizeAndTimes(WalkedFile& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(Wide(JoinPath(file.directory, file.name)).c_str(),
+                                GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    file.size =
+        static_cast<int64_t>(static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+    file.created = TimeOf(data.ftCreationTime);
+    file.accessed = TimeOf(data.ftLastAccessTime);
+    file.modified = TimeOf(data.ftLastWriteTime);
+    return true;
+}
+
 } // namespace host
