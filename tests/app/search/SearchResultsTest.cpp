@@ -1,6 +1,7 @@
 // The result list's model: files appended in blocks become rows in the order
 // walked, with the texts of each column, however the blocks split a folder.
 #include "SearchResults.h"
+#include "ShownText.h"
 
 #include "SearchTree.h"
 #include "host/WalkPath.h"
@@ -62,9 +63,10 @@ TEST(SearchResults, BlocksBecomeRowsInTheOrderWalkedWithEveryColumn) {
     for (int row = 0; row < results.rowCount(); ++row) {
         const host::WalkedFile& file = files[size_t(row)];
         SCOPED_TRACE(row);
-        EXPECT_EQ(Text(results, row, TSearchResults::Name), host::FromWalkPath(file.name));
+        EXPECT_EQ(Text(results, row, TSearchResults::Name),
+                  ShownText(host::FromWalkPath(file.name)));
         EXPECT_EQ(Text(results, row, TSearchResults::Directory),
-                  host::FromWalkPath(file.directory));
+                  ShownText(host::FromWalkPath(file.directory)));
         EXPECT_EQ(Text(results, row, TSearchResults::Size), QString::number(file.size));
         const auto time = [](system_clock::time_point point) {
             return TSearchResults::TimeText(QDateTime::fromMSecsSinceEpoch(
@@ -83,8 +85,8 @@ TEST(SearchResults, BlocksBecomeRowsInTheOrderWalkedWithEveryColumn) {
             found.LastModified.toMSecsSinceEpoch(),
             std::chrono::duration_cast<milliseconds>(file.modified.time_since_epoch()).count());
     }
-    // A name that is no UTF-8 reads as the file system's text for it.
-    EXPECT_EQ(Text(results, 3, TSearchResults::Name), QStringLiteral(u"f\uFFFDnf.img"));
+    // A name that is no UTF-8 shows its odd byte as a visible escape.
+    EXPECT_EQ(Text(results, 3, TSearchResults::Name), QStringLiteral("f\\xFCnf.img"));
 }
 
 // The view hears of each block once, as rows after those it has.
