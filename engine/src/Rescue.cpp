@@ -86,7 +86,7 @@ void Rescue::Begin(Phase phase, int pass) {
 // past the cache, so that a failure costs one piece and the system's
 // read-ahead never spends time on a failing area.
 size_t Rescue::CopyRequest(uint64_t pos, uint64_t end) const {
-    const uint64_t unit = m_failedOnce ? kPiece : m_transferSize;
+    const uint64_t unit = m_failedOnce ? m_piece : m_transferSize;
     return static_cast<size_t>(std::min(unit - pos % unit, end - pos));
 }
 
@@ -107,6 +107,7 @@ void Rescue::CopyPass(bool skipping) {
             }
             pos += got;
             skip = kMinSkip;
+            m_piece = std::min<uint64_t>(m_piece * 2, m_transferSize);
             continue;
         }
         if (!m_failedOnce) {
@@ -117,6 +118,7 @@ void Rescue::CopyPass(bool skipping) {
         }
         m_map.Mark(pos, count, block::kNonTrimmed);
         pos += count;
+        m_piece = kPiece;
         uint64_t skipped = 0;
         if (skipping) {
             skipped = std::min(skip, m_map.Size() - std::min(pos, m_map.Size()));

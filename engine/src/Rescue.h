@@ -99,6 +99,7 @@ class Rescue {
     Phase m_phase = Phase::Copying;
     int m_pass = 1;
     bool m_failedOnce = false;
+    uint64_t m_piece = kPiece; // grows while pieces read well
     bool m_refill = false;         // the current pass overwrites filler
 
     // What the estimate and the status are made of.
