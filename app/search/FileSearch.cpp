@@ -63,9 +63,14 @@ class TFileSearch::Worker : public host::WalkListener {
     }
 
     void FileFound(host::WalkedFile&& file) override {
-        if (m_criteria.Matches(file))
-            m_batch.push_back(std::move(file));
-        if (m_batch.size() >= kMaxBatch)
+        if (!m_criteria.Matches(file))
+            return;
+        m_batch.push_back(std::move(file));
+        // The first match is shown at once: a user waiting for one file
+        // need not wait for the walk's next delivery.
+        if (!std::exchange(m_matchedBefore, true))
+            Deliver();
+        else if (m_batch.size() >= kMaxBatch)
             MaybeDeliver();
     }
 
@@ -98,7 +103,11 @@ class TFileSearch::Worker : public host::WalkListener {
         const auto now = Clock::now();
         if (now - m_lastDelivery < kDeliveryInterval && m_batch.size() < kMaxBatch)
             return;
-        m_lastDelivery = now;
+        Deliver();
+    }
+
+    void Deliver() {
+        m_lastDelivery = Clock::now();
         std::lock_guard lock(m_mutex);
         MoveBatchToMail();
         PostDelivery();
@@ -131,6 +140,7 @@ class TFileSearch::Worker : public host::WalkListener {
     std::vector<std::pair<std::string, std::string>> m_failedStartFolders;
     int m_unreadableFolders = 0;
     Clock::time_point m_lastDelivery{}; // the first folder is shown at once
+    bool m_matchedBefore = false;
 
     std::mutex m_mutex;
     TFileSearch* m_owner;
