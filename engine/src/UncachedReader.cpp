@@ -33,21 +33,28 @@ bool UncachedReader::EnsureOpen() {
         return !m_unavailable;
     int ignored = 0;
     m_handle = os::OpenUncached(m_path, ignored);
-    if (m_handle != os::kInvalidHandle && !m_buffer) {
-        // The piece size is a multiple of every sector size the reader takes.
-        m_buffer.reset(static_cast<unsigned char*>(
-            ::operator new(kPiece, std::align_val_t(kPiece), std::nothrow)));
-    }
-    m_unavailable = m_handle == os::kInvalidHandle || !m_buffer;
+    m_unavailable = m_handle == os::kInvalidHandle;
     return !m_unavailable;
+}
+
+// Grown to the largest read asked for: a rescue reads whole transfers past
+// the cache while the source reads well.
+bool UncachedReader::EnsureCapacity(size_t count) {
+    if (count <= m_capacity)
+        return true;
+    const size_t capacity = (count + kPiece - 1) / kPiece * kPiece;
+    m_buffer.reset(static_cast<unsigned char*>(
+        ::operator new(capacity, std::align_val_t(kPiece), std::nothrow)));
+    m_capacity = m_buffer ? capacity : 0;
+    return m_buffer != nullptr;
 }
 
 UncachedReader::Result UncachedReader::Read(void* out, size_t count, uint64_t offset, size_t& got,
                                             int& error) {
     got = 0;
     const bool aligned =
-        count > 0 && count <= kPiece && count % m_alignment == 0 && offset % m_alignment == 0;
-    if (!aligned || !EnsureOpen())
+        count > 0 && count % m_alignment == 0 && offset % m_alignment == 0;
+    if (!aligned || !EnsureOpen() || !EnsureCapacity(count))
         return Result::Unavailable;
     if (!os::ReadAt(m_handle, m_buffer.get(), count, offset, got, error)) {
         if (!os::IsAlignmentError(error))

@@ -16,7 +16,8 @@ namespace vorlik {
 
 class UncachedReader {
   public:
-    // Reads at most this many bytes at once.
+    // The buffer's alignment, and the unit it grows by: a multiple of every
+    // sector size the reader takes.
     static constexpr size_t kPiece = 64 * 1024;
 
     UncachedReader() = default;
@@ -29,13 +30,14 @@ class UncachedReader {
     void Close() noexcept;
 
     enum class Result { Read, Failed, Unavailable };
-    // One read of `count` bytes (at most kPiece) at `offset` into `out`.
+    // One read of `count` bytes at `offset` into `out`.
     // Unavailable: no uncached read can be made here (none offered, or this
     // offset and length are not aligned); the caller reads another way.
     Result Read(void* out, size_t count, uint64_t offset, size_t& got, int& error);
 
   private:
     bool EnsureOpen();
+    bool EnsureCapacity(size_t count);
 
     struct FreeAligned {
         void operator()(unsigned char* p) const noexcept;
@@ -46,6 +48,7 @@ class UncachedReader {
     os::Handle m_handle = os::kInvalidHandle;
     bool m_unavailable = false;
     std::unique_ptr<unsigned char, FreeAligned> m_buffer;
+    size_t m_capacity = 0;
 };
 
 } // namespace vorlik
