@@ -116,6 +116,12 @@ void Rescue::CopyPass(bool skipping) {
             m_failedOnce = true;
             continue;
         }
+        if (count > kPiece) {
+            // A grown piece failed: read it again in small pieces, so that
+            // what trimming has to read sector by sector stays small.
+            m_piece = kPiece;
+            continue;
+        }
         m_map.Mark(pos, count, block::kNonTrimmed);
         pos += count;
         m_piece = kPiece;
