@@ -52,8 +52,7 @@ bool UncachedReader::EnsureCapacity(size_t count) {
 UncachedReader::Result UncachedReader::Read(void* out, size_t count, uint64_t offset, size_t& got,
                                             int& error) {
     got = 0;
-    const bool aligned =
-        count > 0 && count % m_alignment == 0 && offset % m_alignment == 0;
+    const bool aligned = count > 0 && count % m_alignment == 0 && offset % m_alignment == 0;
     if (!aligned || !EnsureOpen() || !EnsureCapacity(count))
         return Result::Unavailable;
     if (!os::ReadAt(m_handle, m_buffer.get(), count, offset, got, error)) {
