@@ -8,15 +8,6 @@
 #include <vector>
 
 namespace vorlik {
-namespace {
-
-// A stretch this long with nothing readable in it makes the reader check
-// that the medium is still there; the check repeats at doubling lengths, up
-// to every kLastProbeStep.
-constexpr uint64_t kFirstProbeStep = 1ull << 20;
-constexpr uint64_t kLastProbeStep = 64ull << 20;
-
-} // namespace
 
 bool CFileEx::Open(const std::u16string& path, os::OpenMode mode, CFileException* error) {
     m_uncached.Close();
@@ -29,7 +20,7 @@ bool CFileEx::Open(const std::u16string& path, os::OpenMode mode, CFileException
     m_firstBadOffset = UINT64_MAX;
     m_readEnd = 0;
     m_goodSector = UINT64_MAX;
-    m_unreadableRun = 0;
+    m_unreadable.Reset();
     m_failureAt = UINT64_MAX;
     if (!CFile::Open(path, mode, error))
         return false;
@@ -154,7 +145,7 @@ size_t CFileEx::Read(void* buffer, size_t count) {
         pos += filled;
         m_sectorWise = true;
         found = true;
-        m_unreadableRun += filled;
+        m_unreadable.Grow(filled);
         ProbeIfLongUnreadable();
     }
     const auto total = static_cast<size_t>(pos - start);
@@ -209,9 +200,7 @@ void CFileEx::Readable(uint64_t pos, size_t got) {
         m_goodSector = pos - pos % m_sectorSize;
     m_readEnd = pos + got;
     m_badSectorsWhilePresent = m_badSectors;
-    m_unreadableRun = 0;
-    m_nextProbe = kFirstProbeStep;
-    m_probeStep = kFirstProbeStep;
+    m_unreadable.Reset();
 }
 
 void CFileEx::CheckPresence() {
@@ -239,10 +228,9 @@ void CFileEx::CheckEarlyEnd(uint64_t pos) {
 }
 
 void CFileEx::ProbeIfLongUnreadable() {
-    if (m_goodSector == UINT64_MAX || m_unreadableRun < m_nextProbe)
+    if (m_goodSector == UINT64_MAX || !m_unreadable.Due())
         return;
-    m_probeStep = std::min(m_probeStep * 2, kLastProbeStep);
-    m_nextProbe = m_unreadableRun + m_probeStep;
+    m_unreadable.Checked();
     ProbePresence();
 }
 

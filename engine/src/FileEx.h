@@ -10,6 +10,7 @@
 // stretch of unreadable sectors.
 #pragma once
 
+#include "ProbeSchedule.h"
 #include "UncachedReader.h"
 #include "classlib/File.h"
 
@@ -120,9 +121,9 @@ class CFileEx : public CFile {
     int m_lastReadError = 0;
     uint64_t m_readEnd = 0;             // end of the last readable data
     uint64_t m_goodSector = UINT64_MAX; // a sector that read well
-    uint64_t m_unreadableRun = 0;       // unreadable bytes since the last readable ones
-    uint64_t m_nextProbe = 0;           // run length at which to probe next
-    uint64_t m_probeStep = 0;
+    // Unreadable bytes since the last readable ones: a stretch this long
+    // with nothing readable makes the reader check that the medium is there.
+    ProbeSchedule m_unreadable{1ull << 20, 64ull << 20};
     std::function<bool()> m_stopQuestion;
 };
 

@@ -5,14 +5,6 @@
 namespace vorlik {
 namespace {
 
-// A stretch this long without data makes the rescue check that the source
-// is still there; the check repeats at doubling lengths, up to every
-// kLastProbeStep.
-constexpr uint64_t kFirstProbeStep = 1ull << 20;
-constexpr uint64_t kLastProbeStep = 64ull << 20;
-constexpr uint64_t kFirstProbeFailures = 64;
-constexpr uint64_t kLastProbeFailures = 4096;
-
 char StatusOf(Rescue::Phase phase) {
     switch (phase) {
     case Rescue::Phase::Copying:
@@ -38,8 +30,7 @@ Rescue::Rescue(RescueMap& map, RescueIo& io, unsigned char* buffer, size_t trans
       // The skip grows to a small fraction of the source, so that one bad
       // area costs a few failing reads however large the source is.
       m_maxSkip(std::clamp<uint64_t>(map.Size() / 100 / kMinSkip * kMinSkip, kMinSkip, kMaxSkip)),
-      m_lastGoodRead(Clock::now()), m_nextProbe(kFirstProbeStep), m_probeStep(kFirstProbeStep),
-      m_nextProbeFailures(kFirstProbeFailures), m_probeFailureStep(kFirstProbeFailures) {}
+      m_lastGoodRead(Clock::now()) {}
 
 void Rescue::Run() {
     MapBlock found;
@@ -220,26 +211,20 @@ size_t Rescue::ReadAndRecord(uint64_t pos, size_t count, bool uncached, bool& fa
         m_goodReadTime += end - start;
         m_goodReadBytes += got;
         m_lastGoodRead = end;
-        m_unreadableRun = 0;
-        m_nextProbe = kFirstProbeStep;
-        m_probeStep = kFirstProbeStep;
-        m_failuresInRow = 0;
-        m_nextProbeFailures = kFirstProbeFailures;
-        m_probeFailureStep = kFirstProbeFailures;
+        m_unreadable.Reset();
+        m_failuresInRow.Reset();
     }
     m_io.Tick(false);
     return failed ? 0 : got;
 }
 
 void Rescue::Failed(uint64_t size) {
-    m_unreadableRun += size;
-    ++m_failuresInRow;
-    if (m_unreadableRun < m_nextProbe && m_failuresInRow < m_nextProbeFailures)
+    m_unreadable.Grow(size);
+    m_failuresInRow.Grow(1);
+    if (!m_unreadable.Due() && !m_failuresInRow.Due())
         return;
-    m_probeStep = std::min(m_probeStep * 2, kLastProbeStep);
-    m_nextProbe = m_unreadableRun + m_probeStep;
-    m_probeFailureStep = std::min(m_probeFailureStep * 2, kLastProbeFailures);
-    m_nextProbeFailures = m_failuresInRow + m_probeFailureStep;
+    m_unreadable.Checked();
+    m_failuresInRow.Checked();
     m_io.ProbePresence();
 }
 

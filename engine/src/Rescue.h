@@ -8,6 +8,7 @@
 // whole transfers, as a plain copy reads it.
 #pragma once
 
+#include "ProbeSchedule.h"
 #include "RescueMap.h"
 
 #include <chrono>
@@ -100,7 +101,7 @@ class Rescue {
     int m_pass = 1;
     bool m_failedOnce = false;
     uint64_t m_piece = kPiece; // grows while pieces read well
-    bool m_refill = false;         // the current pass overwrites filler
+    bool m_refill = false;     // the current pass overwrites filler
 
     // What the estimate and the status are made of.
     Clock::time_point m_lastGoodRead;
@@ -108,15 +109,12 @@ class Rescue {
     uint64_t m_goodReadBytes = 0;
     Clock::duration m_failedReadTime{};
     uint64_t m_failedReads = 0;
-    // Bytes without data since the last good read, and when to probe next.
-    uint64_t m_unreadableRun = 0;
-    uint64_t m_nextProbe = 0;
-    uint64_t m_probeStep = 0;
-    // Failing reads in a row, and at how many to probe next: sector by
-    // sector, a dead source would otherwise be read as bad sectors for long.
-    uint64_t m_failuresInRow = 0;
-    uint64_t m_nextProbeFailures = 0;
-    uint64_t m_probeFailureStep = 0;
+    // Bytes without data since the last good read, and failing reads in a
+    // row: either, long enough, makes the rescue check that the source is
+    // still there; sector by sector, a dead source would otherwise be read
+    // as bad sectors for long.
+    ProbeSchedule m_unreadable{1ull << 20, 64ull << 20};
+    ProbeSchedule m_failuresInRow{64, 4096};
 };
 
 } // namespace vorlik
