@@ -100,6 +100,9 @@ class TPellinMainForm : public QWidget {
 
     virtual void HandleEngineMessage(const JobMessage& message, bool& handled) = 0;
     virtual bool IsValidDstFileExt(const QString& dstFile);
+    // Why the source cannot be read (the rights to open it), asked before
+    // any question; empty when it can.
+    virtual QString GetSourceRefusal(const QString& srcFile);
     // Why the output cannot be used at all, asked before any question;
     // empty when it can.
     virtual QString GetOutputRefusal(const QString& dstFile);

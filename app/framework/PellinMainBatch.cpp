@@ -155,11 +155,14 @@ TPellinMainForm::TBatchTally TPellinMainForm::RunBatchEntries(int count) {
     return tally;
 }
 
-// A source that no longer means the disk chosen, a drive or disk typed as
-// the output, an output this run already wrote under some name.
+// A source that no longer means the disk chosen or that cannot be read, a
+// drive or disk typed as the output, an output this run already wrote
+// under some name.
 QString TPellinMainForm::GetRowRefusal(int row, const QString& source, const QString& output,
                                        const QList<TWrittenOutput>& written) {
     if (QString refusal = GetBatchSourceRefusal(row, source); !refusal.isEmpty())
+        return refusal;
+    if (QString refusal = GetSourceRefusal(source); !refusal.isEmpty())
         return refusal;
     if (QString refusal = GetOutputRefusal(output); !refusal.isEmpty())
         return refusal;

@@ -59,7 +59,10 @@ void TPellinMainForm::btnRepairClick() {
     BeginCloneLog(source, Expanded(output));
     RunGuard guard([this] { EndRunCycle(); });
 
-    if (const QString refusal = GetOutputRefusal(output); !refusal.isEmpty()) {
+    QString refusal = GetSourceRefusal(source);
+    if (refusal.isEmpty())
+        refusal = GetOutputRefusal(output);
+    if (!refusal.isEmpty()) {
         RefuseJob(refusal);
         AbortJob(source);
         return;
@@ -271,6 +274,10 @@ void TPellinMainForm::EnableControls(bool enabled) {
 
 bool TPellinMainForm::IsValidDstFileExt(const QString&) {
     return true;
+}
+
+QString TPellinMainForm::GetSourceRefusal(const QString&) {
+    return {};
 }
 
 QString TPellinMainForm::GetOutputRefusal(const QString&) {

@@ -77,6 +77,7 @@ class TMainForm : public TPellinMainForm {
   protected:
     void HandleEngineMessage(const JobMessage& message, bool& handled) override;
     bool IsValidDstFileExt(const QString& dstFile) override;
+    QString GetSourceRefusal(const QString& srcFile) override;
     QString GetOutputRefusal(const QString& dstFile) override;
     QString GetBatchSourceRefusal(int row, const QString& srcFile) override;
     void FollowChosenDisk(QTreeWidgetItem& row, const QString& displayName, const QString& device);

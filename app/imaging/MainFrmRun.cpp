@@ -3,6 +3,7 @@
 // the engine's reports shown.
 #include "ChosenDisk.h"
 #include "CloneChecks.h"
+#include "DeviceAccessRefusal.h"
 #include "LogText.h"
 #include "MainFrm.h"
 #include "MessageService.h"
@@ -91,6 +92,15 @@ void TMainForm::JobFiguresArrived(const JobReport& report) {
     // received shows all the same.
     UpdateSpeedInfo(Run().engineStart.msecsTo(QDateTime::currentDateTime()),
                     static_cast<int64_t>(report.outcome.ReceivedBytes()));
+}
+
+// A drive or disk that cannot be opened for reading is said before any
+// question, as for Restore's target.
+QString TMainForm::GetSourceRefusal(const QString& srcFile) {
+    const QString device = FDriveList.GetInternalName(GetBareDisplayName(srcFile));
+    if (device.isEmpty())
+        return {}; // no drive or disk of the list: the run says so
+    return SourceAccessRefusal(srcFile, device).text;
 }
 
 // An image file is never written onto a drive or disk: that is Restore's

@@ -24,6 +24,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,6 +250,44 @@ INSTANTIATE_TEST_SUITE_P(Outputs, DeviceOutput,
                          ::testing::Values(DeviceOutputCase{"Node", false},
                                            DeviceOutputCase{"Link", true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Rights lost between choosing the disk and starting (here: the window's
+// effective user is "nobody" for the click): the run is refused with the
+// reason before the overwrite question, and the existing image keeps its
+// bytes.
+TEST_F(CloneRun, ASourceThatCannotBeReadIsRefusedBeforeAnyQuestion) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QString source = ChooseSource(disk->Partition(1));
+    const QString output = Path("existing.img");
+    {
+        QFile existing(output);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("earlier image");
+    }
+    SetOutput(output);
+
+    {
+        ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
+        const std::unique_ptr<void, void (*)(void*)> asRootAgain(
+            this, [](void*) { EXPECT_EQ(::seteuid(0), 0); });
+        Click("btnRepair");
+    }
+
+    const QString refusal =
+        "'" + source +
+        "' cannot be opened for reading: " + QString::fromStdString(disk->Partition(1)) +
+        " needs administrator rights.\nTolvane is running without administrator rights: drives "
+        "and disks cannot be listed or opened. Start Tolvane as administrator to clone or "
+        "restore them.";
+    EXPECT_EQ(messages.Texts("error"), QStringList{refusal});
+    EXPECT_TRUE(messages.Texts("confirm").isEmpty());
+    EXPECT_TRUE(form->LogLines().last().startsWith("Abort cloning '"));
+    EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().isEmpty()); // no job ran
+    QFile existing(output);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "earlier image");
+}
 
 // A character device takes an image as a file does.
 TEST_F(CloneRun, DevNullAsTheOutputStillWorks) {
