@@ -2,18 +2,19 @@
 
 #include <QObject>
 
-// Apart in hue and in lightness alike, so that the grey of what is not
-// tried never passes for the finished green on a washed-out screen.
+// Apart in lightness as well as in hue, so that the states stay apart for
+// eyes that tell red from green poorly and on a washed-out screen: a light
+// green for what is finished, a dark red for what is bad.
 QColor RescueCellColour(RescueCellState state) {
     switch (state) {
     case RescueCellState::Finished:
-        return QColor(0x2e, 0x9d, 0x3a);
+        return QColor(0x66, 0xbb, 0x6a);
     case RescueCellState::NonTried:
-        return QColor(0xc8, 0xc8, 0xc8);
+        return QColor(0xd0, 0xd0, 0xd0);
     case RescueCellState::Failed:
-        return QColor(0xf2, 0xa1, 0x1f);
+        return QColor(0xf0, 0xb0, 0x00);
     case RescueCellState::Bad:
-        return QColor(0xd3, 0x1f, 0x1f);
+        return QColor(0x8b, 0x00, 0x00);
     }
     return {};
 }

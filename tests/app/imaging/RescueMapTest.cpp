@@ -12,6 +12,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Answer = MessageService::Answer;
@@ -176,6 +182,68 @@ TEST_F(BatchRescueMap, ShowsOnTheBatchPageDuringABatchRun) {
     EXPECT_TRUE(batchView->isVisible());
     EXPECT_EQ(batchView->accessibleDescription(), kFigures);
     EXPECT_TRUE(Child<RescueMapView>("rescueMapView")->isHidden());
+}
+
+// Each state's colour stays apart from every other one for the common
+// colour-vision deficiencies too: the colours as protanopes, deuteranopes
+// and tritanopes see them (Machado, Oliveira and Fernandes' full-severity
+// simulation, in linear RGB), at least 30 apart in CIELAB (ΔE*ab, where 2.3
+// is a just noticeable difference).
+TEST(RescueCellColours, StayApartForColourBlindEyes) {
+    using Matrix = std::array<std::array<double, 3>, 3>;
+    const std::vector<std::pair<const char*, Matrix>> visions = {
+        {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+        {"protanopia",
+         {{{0.152286, 1.052583, -0.204868},
+           {0.114503, 0.786281, 0.099216},
+           {-0.003882, -0.048116, 1.051998}}}},
+        {"deuteranopia",
+         {{{0.367322, 0.860646, -0.227968},
+           {0.280085, 0.672501, 0.047413},
+           {-0.011820, 0.042940, 0.968881}}}},
+        {"tritanopia",
+         {{{1.255528, -0.076749, -0.178779},
+           {-0.078411, 0.930809, 0.147602},
+           {0.004733, 0.691367, 0.303900}}}},
+    };
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto lab = [](const std::array<double, 3>& rgb) {
+        const double x = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+        const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+        const double z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+        const auto f = [](double t) {
+            return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116;
+        };
+        return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    const auto seen = [&](RescueCellState state, const Matrix& vision) {
+        const QColor colour = RescueCellColour(state);
+        const std::array<double, 3> rgb = {linear(colour.red()), linear(colour.green()),
+                                           linear(colour.blue())};
+        std::array<double, 3> simulated{};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                simulated[i] += vision[i][j] * rgb[j];
+            simulated[i] = std::clamp(simulated[i], 0.0, 1.0);
+        }
+        return lab(simulated);
+    };
+    for (const auto& [name, vision] : visions) {
+        for (size_t a = 0; a < std::size(kRescueCellStates); ++a) {
+            for (size_t b = a + 1; b < std::size(kRescueCellStates); ++b) {
+                const auto first = seen(kRescueCellStates[a], vision);
+                const auto second = seen(kRescueCellStates[b], vision);
+                const double distance =
+                    std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]);
+                EXPECT_GE(distance, 30.0)
+                    << name << ": " << RescueCellName(kRescueCellStates[a]).toStdString() << " and "
+                    << RescueCellName(kRescueCellStates[b]).toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
