@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char16_t kEscapeBase = 0xDC00;
-
 // Most names hold no surrogate at all: Qt's own encoder is faster.
 bool HasSurrogate(const QString& path) {
     for (const QChar c : path) {
@@ -40,7 +38,7 @@ QString PathFromBytes(QByteArrayView bytes) {
 }
 
 std::optional<uint8_t> EscapedPathByte(char16_t c) {
-    if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF)
-        return static_cast<uint8_t>(c - kEscapeBase);
+    if (const int byte = vorlik::EscapedByte(c); byte >= 0)
+        return static_cast<uint8_t>(byte);
     return std::nullopt;
 }

@@ -35,11 +35,6 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-// The byte an unpaired surrogate stands for, or -1.
-int EscapedByte(char16_t unit) {
-    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF ? unit - kEscapeBase : -1;
-}
-
 // The length of the well-formed UTF-8 sequence at `at`, and its character;
 // 0 when the bytes there are no such sequence. Overlong forms, surrogates
 // and characters past U+10FFFF are not well-formed: they are bytes to carry.
@@ -77,6 +72,10 @@ size_t SequenceAt(std::string_view text, size_t at, char32_t& cp) {
 }
 
 } // namespace
+
+int EscapedByte(char16_t unit) {
+    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF ? unit - kEscapeBase : -1;
+}
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;

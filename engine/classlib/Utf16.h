@@ -13,5 +13,8 @@ namespace vorlik {
 
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+// The byte that an unpaired surrogate of such a text stands for; -1 for
+// any other unit.
+int EscapedByte(char16_t unit);
 
 } // namespace vorlik
