@@ -69,7 +69,7 @@ class TFileSearch::Worker : public host::WalkListener {
         // The first match is shown at once: a user waiting for one file
         // need not wait for the walk's next delivery.
         if (!std::exchange(m_matchedBefore, true))
-            Deliver();
+            DeliverNow();
         else if (m_batch.size() >= kMaxBatch)
             MaybeDeliver();
     }
@@ -103,10 +103,10 @@ class TFileSearch::Worker : public host::WalkListener {
         const auto now = Clock::now();
         if (now - m_lastDelivery < kDeliveryInterval && m_batch.size() < kMaxBatch)
             return;
-        Deliver();
+        DeliverNow();
     }
 
-    void Deliver() {
+    void DeliverNow() {
         m_lastDelivery = Clock::now();
         std::lock_guard lock(m_mutex);
         MoveBatchToMail();
