@@ -188,11 +188,37 @@ bool IsRegularFile(Handle h) {
     return ::fstat(static_cast<int>(h), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+// Reads in order, for what cannot be read at an offset (a pipe fed by
+// another thread or program): waits until `count` bytes came or the writer
+// closed its end, so that a short read means the end of the data, as it
+// does for a file.
+ssize_t ReadInOrder(int fd, void* buffer, size_t count) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, bytes + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return got > 0 ? static_cast<ssize_t>(got) : n;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+} // namespace
+
 bool ReadAt(Handle h, void* buffer, size_t count, uint64_t offset, size_t& got, int& error) {
     ssize_t n;
     do {
         n = ::pread(static_cast<int>(h), buffer, count, static_cast<off_t>(offset));
     } while (n < 0 && errno == EINTR);
+    if (n < 0 && errno == ESPIPE) // a pipe: its bytes come in the order written
+        n = ReadInOrder(static_cast<int>(h), buffer, count);
     if (n < 0) {
         error = errno;
         got = 0;

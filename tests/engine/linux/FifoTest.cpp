@@ -1,8 +1,11 @@
 // A named pipe as the destination: without a reader the job fails at its
 // open instead of waiting there; with a reader every byte arrives in order.
+// A pipe as the source: its bytes are copied in the order they come, in
+// whatever pieces the writer hands them over, until the writer closes it.
 #include "JobRecorder.h"
 #include "TempDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -160,6 +163,60 @@ TEST(FifoDestination, AReaderThatLeavesFailsTheJob) {
                       fifo.string() + ".",
                   "The write to " + fifo.string() + " failed at byte offset " +
                       std::to_string(taken) + "."}));
+}
+
+// A pipe whose writer hands its bytes over in small, uneven pieces from
+// another thread, as a program feeding several jobs does.
+class PipeFeed {
+  public:
+    explicit PipeFeed(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {
+        EXPECT_EQ(::pipe2(m_ends, O_CLOEXEC), 0) << std::strerror(errno);
+    }
+    ~PipeFeed() {
+        if (m_writer.valid())
+            m_writer.wait();
+        ::close(m_ends[0]);
+    }
+    // The name the job opens it by.
+    fs::path Path() const { return "/proc/self/fd/" + std::to_string(m_ends[0]); }
+    // Writes the first `count` bytes, then closes the writing end.
+    void Feed(size_t count) {
+        m_writer = std::async(std::launch::async, [this, count] {
+            size_t done = 0;
+            for (size_t piece = 1; done < count; piece = piece * 3 % 70001 + 1) {
+                const size_t n = std::min(piece, count - done);
+                ASSERT_EQ(::write(m_ends[1], m_bytes.data() + done, n), static_cast<ssize_t>(n));
+                done += n;
+            }
+            ::close(m_ends[1]);
+        });
+    }
+
+  private:
+    std::vector<uint8_t> m_bytes;
+    int m_ends[2] = {-1, -1};
+    std::future<void> m_writer;
+};
+
+// Every byte fed arrives, in order, whether the writer hands over all it has
+// or closes its end early: the count is what came, and nothing is filled.
+TEST(PipeSource, CopiesWhatTheWriterHandsOverInOrder) {
+    for (const size_t fed : {size_t{kSourceSize}, size_t{700001}, size_t{0}}) {
+        TempDir dir;
+        WritePatternFile(dir / "source.bin", kSourceSize);
+        std::vector<uint8_t> bytes = ReadFileBytes(dir / "source.bin");
+        PipeFeed pipe(bytes);
+        pipe.Feed(fed);
+        JobRecorder job;
+
+        job.Run(pipe.Path(), dir / "copy.bin");
+
+        bytes.resize(fed);
+        EXPECT_EQ(job.Count(JOBMSG_LOG_TEXT), 0u) << job.Text(JOBMSG_LOG_TEXT);
+        EXPECT_EQ(job.Value(JOBMSG_TOTAL_BYTES), fed);
+        EXPECT_EQ(job.Value(JOBMSG_BAD_SECTORS), 0u);
+        EXPECT_EQ(ReadFileBytes(dir / "copy.bin"), bytes) << fed << " bytes fed";
+    }
 }
 
 } // namespace
