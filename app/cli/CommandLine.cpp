@@ -7,15 +7,16 @@ namespace {
 struct CommandSpec {
     CliCommand command;
     int operands;
+    bool moreOperands;    // further operands of the last kind may follow
     bool takesJobOptions; // --verify, --yes, --replace-byte
 };
 
 const QHash<QString, CommandSpec>& Commands() {
     static const QHash<QString, CommandSpec> commands{
-        {QStringLiteral("list"), {CliCommand::List, 0, false}},
-        {QStringLiteral("clone"), {CliCommand::Clone, 2, true}},
-        {QStringLiteral("restore"), {CliCommand::Restore, 2, true}},
-        {QStringLiteral("verify"), {CliCommand::Verify, 2, false}},
+        {QStringLiteral("list"), {CliCommand::List, 0, false, false}},
+        {QStringLiteral("clone"), {CliCommand::Clone, 2, false, true}},
+        {QStringLiteral("restore"), {CliCommand::Restore, 2, true, true}},
+        {QStringLiteral("verify"), {CliCommand::Verify, 2, false, false}},
     };
     return commands;
 }
@@ -112,10 +113,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!Commands().contains(name))
         return Wrong(QStringLiteral("Unknown command '%1'.").arg(name), request.json);
     const CommandSpec spec = Commands().value(name);
-    if (words.size() != spec.operands)
-        return Wrong(QStringLiteral("'%1' takes %2 operand(s), %3 given.")
+    if (words.size() < spec.operands || (words.size() > spec.operands && !spec.moreOperands))
+        return Wrong(QStringLiteral("'%1' takes %2%3 operand(s), %4 given.")
                          .arg(name)
                          .arg(spec.operands)
+                         .arg(spec.moreOperands ? QStringLiteral(" or more") : QString())
                          .arg(words.size()),
                      request.json);
     if (!spec.takesJobOptions && (request.verify || request.yes || replaceByte))
@@ -158,7 +160,8 @@ QString HelpText() {
   tolvane-cli list [--json]
   tolvane-cli clone SOURCE IMAGE [--verify] [--yes] [--replace-byte N]
                     [--map FILE] [--no-resume] [--retries N] [--json]
-  tolvane-cli restore IMAGE TARGET [--verify] [--yes] [--replace-byte N] [--json]
+  tolvane-cli restore IMAGE TARGET [TARGET...] [--verify] [--yes] [--replace-byte N]
+                      [--json]
   tolvane-cli verify A B [--json]
   tolvane-cli --help | --version
 
@@ -168,7 +171,9 @@ Commands:
             number, removable or not, and which of its volumes are mounted where.
   clone     Copy the drive or disk SOURCE, byte for byte, into the image file IMAGE.
   restore   Write the image file IMAGE onto the drive or disk TARGET, overwriting
-            everything on it.
+            everything on it. Given several TARGETs, the image is read once and
+            written onto all of them at once; each is checked as a single target
+            is, one question names them all, and each gets its own result.
   verify    Compare A and B (image files, drives or disks) byte for byte over the
             length of A, and print the SHA-256 of A.
 
@@ -224,5 +229,7 @@ Exit status:
   3  refused: a question was answered No, or the restore target holds the
      running system or is read-only; nothing was written
   4  stopped by SIGINT or SIGTERM
+  5  partial: a restore onto several targets succeeded on some of them and
+     failed on the others
 )");
 }

@@ -10,4 +10,6 @@ ExitStatus RunVersion(Console& console);
 ExitStatus RunList(Console& console);
 ExitStatus RunClone(Console& console, const CliRequest& request);
 ExitStatus RunRestore(Console& console, const CliRequest& request);
+// restore with more than one target.
+ExitStatus RunRestoreToMany(Console& console, const CliRequest& request);
 ExitStatus RunVerify(Console& console, const CliRequest& request);

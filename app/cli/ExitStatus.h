@@ -11,6 +11,8 @@ enum class ExitStatus : int {
     // nothing was written.
     Refused = 3,
     Stopped = 4, // SIGINT or SIGTERM stopped the job; the target was released
+    // A restore onto several targets succeeded on some and failed on others.
+    Partial = 5,
 };
 
 inline int ToInt(ExitStatus status) {
@@ -30,6 +32,8 @@ inline const char* StatusWord(ExitStatus status) {
         return "refused";
     case ExitStatus::Stopped:
         return "stopped";
+    case ExitStatus::Partial:
+        return "partial";
     }
     return "failure";
 }

@@ -125,3 +125,33 @@ uint64_t MeasuredSize(const QString& path) {
         return 0;
     return size;
 }
+
+void ReportChecksumFile(Console& console, CommandResult& result, const JobReport& report,
+                        const QString& image, bool verifyAsked) {
+    using Check = JobReport::ChecksumCheck;
+    QJsonObject checksum;
+    QString line;
+    switch (report.checksumCheck) {
+    case Check::Matched:
+        checksum = {{"status", "matched"}, {"path", report.checksumFile}};
+        line = QStringLiteral("Checksum file: '%1' matches the image.").arg(report.checksumFile);
+        break;
+    case Check::Mismatch:
+        checksum = {{"status", "mismatch"}, {"path", report.checksumFile}};
+        line = QStringLiteral("Checksum file: '%1' does not match the image.")
+                   .arg(report.checksumFile);
+        break;
+    case Check::NoneFound:
+        checksum = {{"status", "noneFound"}};
+        line = QStringLiteral("Checksum file: none found for '%1'.").arg(image);
+        break;
+    case Check::NotRun:
+        checksum = {{"status", "notChecked"}};
+        line = verifyAsked ? QStringLiteral("Checksum file: not checked.")
+                           : QStringLiteral("Checksum file: not checked (--verify checks it).");
+        break;
+    }
+    result.Set("checksumFile", checksum);
+    if (JobStatus(report.outcome) == ExitStatus::Success)
+        console.Say(line);
+}

@@ -23,6 +23,13 @@ void RecordJob(CommandResult& result, const JobReport& report);
 void ReportCheck(Console& console, CommandResult& result, const JobReport& report,
                  const QString& source, const QString& destination);
 
+// Whether a restore's image was held against a checksum file and what that
+// found: in the result object always, and on standard output once the
+// restore succeeded (only a verified restore whose target read back equal
+// holds it).
+void ReportChecksumFile(Console& console, CommandResult& result, const JobReport& report,
+                        const QString& image, bool verifyAsked);
+
 // Compares and reports; the status of the check alone.
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,
                             const QString& b, uint64_t sizeOfA);

@@ -50,42 +50,11 @@ ExitStatus ReportRestore(Console& console, const JobReport& report, const QStrin
     return status;
 }
 
-// Whether the image was held against a checksum file and what that found,
-// in the result object always and on standard output once the restore
-// succeeded: only a verified restore whose target read back equal holds it.
-void ReportChecksumFile(Console& console, CommandResult& result, const JobReport& report,
-                        const QString& image, bool verifyAsked) {
-    using Check = JobReport::ChecksumCheck;
-    QJsonObject checksum;
-    QString line;
-    switch (report.checksumCheck) {
-    case Check::Matched:
-        checksum = {{"status", "matched"}, {"path", report.checksumFile}};
-        line = QStringLiteral("Checksum file: '%1' matches the image.").arg(report.checksumFile);
-        break;
-    case Check::Mismatch:
-        checksum = {{"status", "mismatch"}, {"path", report.checksumFile}};
-        line = QStringLiteral("Checksum file: '%1' does not match the image.")
-                   .arg(report.checksumFile);
-        break;
-    case Check::NoneFound:
-        checksum = {{"status", "noneFound"}};
-        line = QStringLiteral("Checksum file: none found for '%1'.").arg(image);
-        break;
-    case Check::NotRun:
-        checksum = {{"status", "notChecked"}};
-        line = verifyAsked ? QStringLiteral("Checksum file: not checked.")
-                           : QStringLiteral("Checksum file: not checked (--verify checks it).");
-        break;
-    }
-    result.Set("checksumFile", checksum);
-    if (JobStatus(report.outcome) == ExitStatus::Success)
-        console.Say(line);
-}
-
 } // namespace
 
 ExitStatus RunRestore(Console& console, const CliRequest& request) {
+    if (request.operands.size() > 2)
+        return RunRestoreToMany(console, request);
     CommandResult result(console, QStringLiteral("restore"));
     const QString& image = request.operands[0];
     const QString& targetText = request.operands[1];

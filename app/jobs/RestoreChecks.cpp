@@ -11,6 +11,7 @@
 #include "host/HostQueries.h"
 #include "host/PathFacts.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QObject>
 
@@ -137,6 +138,32 @@ RestoreTargetRefusal FirstRestoreTargetRefusal(const QString& targetName, const 
 
 uint64_t RestoreExpectedBytes(const QString& imageFile) {
     return ReadImageContent(imageFile).RestoredBytes();
+}
+
+namespace {
+
+// The whole disk a device is or lies on, by its node as the system names it.
+QString DiskOf(const QString& device) {
+    const host::DeviceDetails details = host::DescribeDevice(device);
+    const QString disk =
+        details.partitionNumber > 0 && !details.diskNode.isEmpty() ? details.diskNode : device;
+    const QString canonical = QFileInfo(disk).canonicalFilePath();
+    return canonical.isEmpty() ? disk : canonical;
+}
+
+} // namespace
+
+QString TargetsOverlapRefusal(const QStringList& names, const QStringList& devices) {
+    QStringList disks;
+    for (const QString& device : devices)
+        disks << DiskOf(device);
+    for (qsizetype i = 0; i < disks.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (disks[i] == disks[j])
+                return QObject::tr(kTargetsOverlap).arg(names[j], names[i]);
+        }
+    }
+    return {};
 }
 
 QString UnreadableImageText(uint64_t sectors) {

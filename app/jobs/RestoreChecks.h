@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The image file exists: a regular file under the path as typed (a folder
 // or a device node is no image file).
@@ -52,6 +53,13 @@ struct RestoreTargetRefusal {
 };
 RestoreTargetRefusal FirstRestoreTargetRefusal(const QString& targetName, const QString& device,
                                                const QString& imageFile);
+
+// Several targets of one restore: the refusal of two that are the same
+// disk, or a disk and a volume on it, or two volumes of one disk, or empty
+// text. Two jobs writing one disk at once would each undo the other's
+// writes. `names` are the names the user chose, `devices` the paths the
+// engine opens, in the same order.
+QString TargetsOverlapRefusal(const QStringList& names, const QStringList& devices);
 
 // The bytes a whole restore of the image writes, as far as its file tells
 // before the job (see ImageContent::RestoredBytes), for the progress to
