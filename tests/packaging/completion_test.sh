@@ -42,5 +42,6 @@ if [[ -n $loop ]]; then
     # A drive or disk for SOURCE and TARGET, after options and their values.
     expect "$loop " tolvane-cli clone --replace-byte 0 "$loop"
     expect "$loop " tolvane-cli restore "$work/disk one.img" "$loop"
+    expect "$loop " tolvane-cli restore "$work/disk one.img" /dev/null "$loop"
 fi
 exit $((failures > 0))

@@ -72,5 +72,6 @@ if [[ -n $loop ]]; then
     # A drive or disk for SOURCE and TARGET, after options and their values.
     expect "$loop" "tolvane-cli clone --replace-byte 0 $loop"
     expect "$loop" "tolvane-cli restore '$work/images/disk one.img' $loop"
+    expect "$loop" "tolvane-cli restore '$work/images/disk one.img' /dev/null $loop"
 fi
 (( failures == 0 ))
