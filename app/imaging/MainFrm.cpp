@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,7 @@ void TMainForm::ShowDriveList(const TDriveList& list) {
         field->setText(drives->currentText());
         identity->clear();
     }
+    FillMoreTargets();
 }
 
 // A run holds the lists as they were when it started (it maps names to
@@ -163,6 +165,7 @@ void TMainForm::FollowDevices() {
     EnumDrivesAndDisks(FDriveList);
     FollowDropDown(cmbSrcDrives, txtSrcFile, labSrcDriveIdentity);
     FollowDropDown(cmbRestoreDstDrives, txtRestoreDstFile, labRestoreDstIdentity);
+    FillMoreTargets();
     if (FSelDriveForm)
         FSelDriveForm->FollowDriveList(FDriveList);
 }
@@ -212,7 +215,8 @@ void TMainForm::EnableControls(bool enabled) {
           static_cast<QWidget*>(txtDstFile), static_cast<QWidget*>(btnDstMore),
           static_cast<QWidget*>(txtRestoreSrcFile), static_cast<QWidget*>(btnRestoreSrcMore),
           static_cast<QWidget*>(btnRestoreSrcSearch), static_cast<QWidget*>(cmbRestoreDstDrives),
-          static_cast<QWidget*>(btnRestoreDstRefresh)})
+          static_cast<QWidget*>(btnRestoreDstRefresh), static_cast<QWidget*>(chkRestoreMoreTargets),
+          static_cast<QWidget*>(lstRestoreMoreTargets)})
         w->setEnabled(enabled);
     if (enabled && FDevicesChanged) // once the run's guard has done its work
         QTimer::singleShot(0, this, &TMainForm::FollowDevices);

@@ -21,10 +21,12 @@ class QFileDialog;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTreeWidgetItem;
 class RescueMapView;
+struct ManyTargetsReport;
 struct RescueStatus;
 class TDragEdit;
 class TPellinPanel;
@@ -59,6 +61,7 @@ class TMainForm : public TPellinMainForm {
     void btnRestoreSrcSearchClick();
     void txtRestoreSrcFileDropFile(QObject* sender, const QString& file);
     void cmbRestoreDstDrivesChange();
+    void chkRestoreMoreTargetsChange();
     // The Restore page, shown with `image` as its source; the target stays
     // as it was (at start, none chosen).
     void OpenImageToRestore(const QString& image);
@@ -140,6 +143,16 @@ class TMainForm : public TPellinMainForm {
     // Warning 6, with the identity of the disk it overwrites: only Yes goes on.
     bool ConfirmOverwrite(const QString& device);
     bool RunRestore(const QString& image, const QString& device);
+    // More targets than the drop-down's (MainFrmRestoreMany.cpp): the list
+    // of the others to tick, the checks of each, one Warning 6 for all, and
+    // the run that reads the image once and writes every target.
+    void FillMoreTargets();
+    QStringList CheckedMoreTargets(const QString& target) const;
+    QString MoreTargetsRefusal(const QString& source, const QStringList& targets) const;
+    void StartRestoreToMany(const QString& source, const QStringList& targets);
+    ManyTargetsReport RunRestoreToMany(const QString& image, const QStringList& devices);
+    void LogManyTargetsResult(const ManyTargetsReport& report, const QStringList& targets);
+    void ShowManyTargetsResult(const ManyTargetsReport& report, const QStringList& targets);
     void ShowRestoreResult(bool succeeded, const QString& target);
     QString GetRestoreSuccessText() const;
     TSetting* Setting() const;
@@ -177,6 +190,8 @@ class TMainForm : public TPellinMainForm {
     QPushButton* btnRestoreDstRefresh = nullptr;
     QLabel* labRestoreDstIdentity = nullptr; // which disk the chosen target is
     QLineEdit* txtRestoreDstFile = nullptr;  // hidden: the chosen display name
+    QCheckBox* chkRestoreMoreTargets = nullptr;
+    QListWidget* lstRestoreMoreTargets = nullptr; // the further targets, ticked
     QLabel* Label7 = nullptr;
     QPushButton* btnRestore = nullptr;
     QLabel* labRestoreLogPrompt = nullptr;

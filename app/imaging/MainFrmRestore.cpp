@@ -54,6 +54,11 @@ void TMainForm::btnRestoreClick() {
             return;
         }
     }
+    const QStringList more = CheckedMoreTargets(target);
+    if (!more.isEmpty()) {
+        StartRestoreToMany(source, QStringList{target} + more);
+        return;
+    }
     StartRestore(source, target);
 }
 

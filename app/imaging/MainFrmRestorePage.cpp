@@ -10,11 +10,13 @@
 #include "SpecConsts.h"
 #include "host/PathFacts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -63,6 +65,12 @@ void TMainForm::BuildRestorePage() {
     labRestoreDstIdentity = NewDriveIdentityLabel(palRestoreTab, "labRestoreDstIdentity");
     txtRestoreDstFile = Named(new QLineEdit(palRestoreTab), "txtRestoreDstFile");
     txtRestoreDstFile->hide();
+    chkRestoreMoreTargets =
+        Named(new QCheckBox(tr(kRestoreMoreTargets), palRestoreTab), "chkRestoreMoreTargets");
+    chkRestoreMoreTargets->setToolTip(tr(kHintRestoreMoreTargets));
+    lstRestoreMoreTargets = Named(new QListWidget(palRestoreTab), "lstRestoreMoreTargets");
+    lstRestoreMoreTargets->setMaximumHeight(90);
+    lstRestoreMoreTargets->hide();
     Label7 = Named(new QLabel(tr(kRestoreDstNote), palRestoreTab), "Label7");
     Label7->setStyleSheet("color: red; font-weight: bold;");
     Label7->setWordWrap(true); // on a small screen the note takes two lines
@@ -89,6 +97,8 @@ void TMainForm::BuildRestorePage() {
     target->setSpacing(2);
     target->addWidget(cmbRestoreDstDrives);
     target->addWidget(labRestoreDstIdentity);
+    target->addWidget(chkRestoreMoreTargets);
+    target->addWidget(lstRestoreMoreTargets);
     grid->addLayout(target, 1, 1);
     grid->addWidget(txtRestoreDstFile, 1, 1, Qt::AlignTop);
     grid->addWidget(btnRestoreDstRefresh, 1, 2, Qt::AlignTop);
@@ -107,6 +117,8 @@ void TMainForm::BuildRestorePage() {
     connect(cmbRestoreDstDrives, &QComboBox::currentIndexChanged, this,
             &TMainForm::cmbRestoreDstDrivesChange);
     connect(txtRestoreSrcFile, &TDragEdit::OnDropFile, this, &TMainForm::txtRestoreSrcFileDropFile);
+    connect(chkRestoreMoreTargets, &QCheckBox::toggled, this,
+            &TMainForm::chkRestoreMoreTargetsChange);
 }
 
 // The product's set-up of the page, once the window exists.

@@ -48,6 +48,17 @@ inline constexpr char kLogRestoreStart[] = "Start restore process ...";
 inline constexpr char kLogRestoreSource[] = "Source image file: '%1'; Total size: %2 bytes";
 inline constexpr char kLogRestoreTarget[] = "Restore to drive or disk: '%1'";
 inline constexpr char kLogRestoreCompletes[] = "Restore process completes.";
+inline constexpr char kRestoreMoreTargets[] = "Also write the image onto &more drives or disks:";
+inline constexpr char kHintRestoreMoreTargets[] =
+    "Tick each further drive or disk; the image is read once and written onto all at once";
+inline constexpr char kRestoreTargetWritten[] = "'%1': %2 written; the disk holds the image.";
+inline constexpr char kRestoreTargetVerified[] =
+    "'%1' was read back and holds the image's bytes (SHA-256 %2).";
+inline constexpr char kRestoreTargetStopped[] = "'%1': stopped after %2.";
+inline constexpr char kRestoreManySuccess[] =
+    "%1 in image file '%2' have been restored to %3 disks/drives successfully!";
+inline constexpr char kRestoreManyPartial[] =
+    "The image was written onto %1 of %2 disks/drives; it failed on: '%3'.";
 
 // The batch entry dialog.
 inline constexpr char kSelDriveTitle[] = "Add Drive/Disk";

@@ -39,6 +39,7 @@ add_executable(app_restore_tests
     imaging/linux/DriveRefreshTest.cpp
     imaging/linux/ErrorBoxTest.cpp
     imaging/linux/OddNameRunTest.cpp
+    imaging/linux/RestoreManyRunTest.cpp
     imaging/linux/RestoreProtectedTargetTest.cpp
     imaging/linux/RestoreRunTest.cpp
     imaging/linux/RunControllerTest.cpp
