@@ -18,6 +18,7 @@
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
+#include "VerifyTexts.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -133,15 +134,29 @@ QJsonObject ReportTarget(Console& console, const JobReport& report, const DriveC
         if (!report.verifySkipped.isEmpty())
             console.Say(QStringLiteral("'%1': %2").arg(target.displayName, report.verifySkipped));
         else if (report.verify->verdict == VerifyResult::Verdict::Identical)
-            console.Say(QStringLiteral("'%1' holds the same %2 bytes as the image (SHA-256 %3).")
+            console.Say(QStringLiteral("'%1' holds the same %2 bytes as the image.")
                             .arg(target.displayName)
-                            .arg(report.verify->bytes)
-                            .arg(report.verify->sha256));
+                            .arg(report.verify->bytes));
         else if (!report.verify->problem.isEmpty())
             console.Error(
                 QStringLiteral("'%1': %2").arg(target.displayName, report.verify->problem));
     }
     return object;
+}
+
+// The SHA-256 of the image's bytes, once, as the first target read back
+// equal gave it.
+void SayImageSha256(Console& console, CommandResult& result, const ManyTargetsReport& report,
+                    const QString& image) {
+    for (const JobReport& target : report.targets) {
+        if (target.verify && target.verify->verdict == VerifyResult::Verdict::Identical) {
+            console.Say((target.compressedImage.isEmpty() ? QStringLiteral("SHA-256 of '%1': %2")
+                                                          : QString(kVerifySha256DecompressedOf))
+                            .arg(image, target.verify->sha256));
+            result.Set("sha256", target.verify->sha256);
+            return;
+        }
+    }
 }
 
 ExitStatus StatusOf(ManyTargetsReport::Verdict verdict) {
@@ -225,6 +240,7 @@ ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
         console.Error(report.imageFailure);
     if (report.verdict == ManyTargetsReport::Verdict::Stopped)
         console.Error(kUserAbortsRestore);
+    SayImageSha256(console, result, report, image);
     QJsonArray results;
     for (size_t i = 0; i < targets.size(); ++i)
         results.append(ReportTarget(console, report.targets[i], targets[i], image));

@@ -16,6 +16,7 @@
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
+#include "VerifyTexts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -188,9 +189,18 @@ ManyTargetsReport TMainForm::RunRestoreToMany(const QString& image, const QStrin
     return report;
 }
 
+// Each target's bytes, verdict and check, after the image's SHA-256 once.
 void TMainForm::LogManyTargetsResult(const ManyTargetsReport& report, const QStringList& targets) {
     if (!report.imageFailure.isEmpty())
         AppendLog(report.imageFailure);
+    for (const JobReport& target : report.targets) {
+        if (target.verify && target.verify->verdict == VerifyResult::Verdict::Identical) {
+            AppendLog(
+                tr(target.compressedImage.isEmpty() ? kVerifySha256 : kVerifySha256Decompressed)
+                    .arg(target.verify->sha256));
+            break;
+        }
+    }
     for (size_t i = 0; i < report.targets.size(); ++i) {
         const JobReport& target = report.targets[i];
         const QString& name = targets[static_cast<qsizetype>(i)];
@@ -204,7 +214,7 @@ void TMainForm::LogManyTargetsResult(const ManyTargetsReport& report, const QStr
         if (!target.verifySkipped.isEmpty())
             AppendLog(QStringLiteral("'%1': %2").arg(name, target.verifySkipped));
         else if (target.verify && target.verify->verdict == VerifyResult::Verdict::Identical)
-            AppendLog(tr(kRestoreTargetVerified).arg(name, target.verify->sha256));
+            AppendLog(tr(kRestoreTargetVerified).arg(name));
         else if (target.verify && !target.verify->problem.isEmpty())
             AppendLog(QStringLiteral("'%1': %2").arg(name, target.verify->problem));
         if (!target.checksumMismatch.isEmpty())

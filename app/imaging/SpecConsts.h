@@ -52,8 +52,7 @@ inline constexpr char kRestoreMoreTargets[] = "Also write the image onto &more d
 inline constexpr char kHintRestoreMoreTargets[] =
     "Tick each further drive or disk; the image is read once and written onto all at once";
 inline constexpr char kRestoreTargetWritten[] = "'%1': %2 written; the disk holds the image.";
-inline constexpr char kRestoreTargetVerified[] =
-    "'%1' was read back and holds the image's bytes (SHA-256 %2).";
+inline constexpr char kRestoreTargetVerified[] = "'%1' was read back and holds the image's bytes.";
 inline constexpr char kRestoreTargetStopped[] = "'%1': stopped after %2.";
 inline constexpr char kRestoreManySuccess[] =
     "%1 in image file '%2' have been restored to %3 disks/drives successfully!";
