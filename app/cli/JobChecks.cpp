@@ -2,6 +2,8 @@
 
 #include "ImageContent.h"
 #include "Progress.h"
+#include "RestoreChecks.h"
+#include "RightsText.h"
 #include "StopSignals.h"
 #include "Verifier.h"
 #include "VerifyTexts.h"
@@ -154,4 +156,21 @@ void ReportChecksumFile(Console& console, CommandResult& result, const JobReport
     result.Set("checksumFile", checksum);
     if (JobStatus(report.outcome) == ExitStatus::Success)
         console.Say(line);
+}
+
+std::optional<ExitStatus> RefuseRestoreTarget(Console& console, CommandResult& result,
+                                              const DriveChoice& target, const QString& image) {
+    const RestoreTargetRefusal refusal =
+        FirstRestoreTargetRefusal(target.displayName, target.device, image);
+    switch (refusal.reason) {
+    case RestoreTargetRefusal::Reason::None:
+        return std::nullopt;
+    case RestoreTargetRefusal::Reason::Protected:
+        console.Error(refusal.text);
+        return result.End(ExitStatus::Refused);
+    case RestoreTargetRefusal::Reason::NeedsRights:
+        return result.Fail(WithSudoLine(refusal.text));
+    default:
+        return result.Fail(refusal.text);
+    }
 }

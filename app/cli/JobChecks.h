@@ -3,9 +3,12 @@
 #pragma once
 
 #include "CommandResult.h"
+#include "DriveChoice.h"
 #include "EngineJob.h"
 
 #include <QString>
+
+#include <optional>
 
 // The job's own status, before any check: stopped wins over success, and a
 // job that the engine reported a failure in, or that wrote less than its
@@ -29,6 +32,12 @@ void ReportCheck(Console& console, CommandResult& result, const JobReport& repor
 // holds it).
 void ReportChecksumFile(Console& console, CommandResult& result, const JobReport& report,
                         const QString& image, bool verifyAsked);
+
+// The first reason the target must not take the image, said and ended as
+// every restore ends it: a target that may never be written is refused, the
+// others fail the command; nothing when it may take it.
+std::optional<ExitStatus> RefuseRestoreTarget(Console& console, CommandResult& result,
+                                              const DriveChoice& target, const QString& image);
 
 // Compares and reports; the status of the check alone.
 ExitStatus CompareAndReport(Console& console, CommandResult& result, const QString& a,

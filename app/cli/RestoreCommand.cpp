@@ -68,16 +68,8 @@ ExitStatus RunRestore(Console& console, const CliRequest& request) {
         return result.Fail(NotChosenText(targetText));
     result.Set("destination", target->displayName);
     result.Set("destinationDevice", target->device);
-    const RestoreTargetRefusal refusal =
-        FirstRestoreTargetRefusal(target->displayName, target->device, image);
-    if (refusal.reason == RestoreTargetRefusal::Reason::Protected) {
-        console.Error(refusal.text);
-        return result.End(ExitStatus::Refused);
-    }
-    if (refusal.reason == RestoreTargetRefusal::Reason::NeedsRights)
-        return result.Fail(WithSudoLine(refusal.text));
-    if (refusal.reason != RestoreTargetRefusal::Reason::None)
-        return result.Fail(refusal.text);
+    if (const auto refused = RefuseRestoreTarget(console, result, *target, image))
+        return *refused;
     if (!console.Ask(RestoreOverwriteQuestion(), TargetIdentityText(target->device))) {
         console.Error(RestoreDeclinedText(target->displayName));
         return result.End(ExitStatus::Refused);

@@ -173,26 +173,6 @@ ExitStatus StatusOf(ManyTargetsReport::Verdict verdict) {
     return ExitStatus::Failure;
 }
 
-// The first refusal among the targets, handled as a single target's is:
-// one that may never be written is refused; the rest fail the command.
-std::optional<ExitStatus> RefuseTargets(Console& console, CommandResult& result,
-                                        const std::vector<DriveChoice>& targets,
-                                        const QString& image) {
-    for (const DriveChoice& target : targets) {
-        const RestoreTargetRefusal refusal =
-            FirstRestoreTargetRefusal(target.displayName, target.device, image);
-        if (refusal.reason == RestoreTargetRefusal::Reason::Protected) {
-            console.Error(refusal.text);
-            return result.End(ExitStatus::Refused);
-        }
-        if (refusal.reason == RestoreTargetRefusal::Reason::NeedsRights)
-            return result.Fail(WithSudoLine(refusal.text));
-        if (refusal.reason != RestoreTargetRefusal::Reason::None)
-            return result.Fail(refusal.text);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
@@ -216,8 +196,10 @@ ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
     }
     if (const QString overlap = TargetsOverlapRefusal(names, devices); !overlap.isEmpty())
         return result.Fail(overlap);
-    if (const auto refused = RefuseTargets(console, result, targets, image))
-        return *refused;
+    for (const DriveChoice& target : targets) {
+        if (const auto refused = RefuseRestoreTarget(console, result, target, image))
+            return *refused;
+    }
     QStringList identities;
     for (const DriveChoice& target : targets) {
         const QString identity = TargetIdentityText(target.device);
