@@ -6,6 +6,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config git
     libgtest-dev libgmock-dev
     libblkid-dev libudev-dev libssl-dev zlib1g-dev liblzma-dev libzstd-dev libxxhash-dev libz-mingw-w64-dev
+    libcurl4-openssl-dev
     qt6-base-dev openssl
     libfuse3-dev fuse3
     util-linux fdisk dosfstools e2fsprogs gzip xz-utils zstd gddrescue

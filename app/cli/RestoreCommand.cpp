@@ -5,12 +5,12 @@
 #include "CommandResult.h"
 #include "DiskIdentityText.h"
 #include "DriveChoice.h"
+#include "ImageAddress.h"
 #include "ImageContent.h"
 #include "JobChecks.h"
 #include "JobTexts.h"
 #include "RestoreChecks.h"
 #include "RestoreLeftover.h"
-#include "RightsText.h"
 #include "SizeText.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
@@ -53,7 +53,8 @@ ExitStatus ReportRestore(Console& console, const JobReport& report, const QStrin
 } // namespace
 
 ExitStatus RunRestore(Console& console, const CliRequest& request) {
-    if (request.operands.size() > 2)
+    // A web address is read as it downloads, by the run that feeds targets.
+    if (request.operands.size() > 2 || IsImageAddress(request.operands[0]))
         return RunRestoreToMany(console, request);
     CommandResult result(console, QStringLiteral("restore"));
     const QString& image = request.operands[0];

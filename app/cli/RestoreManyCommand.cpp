@@ -7,6 +7,7 @@
 #include "CommandResult.h"
 #include "DiskIdentityText.h"
 #include "DriveChoice.h"
+#include "ImageAddress.h"
 #include "ImageContent.h"
 #include "JobChecks.h"
 #include "JobTexts.h"
@@ -159,6 +160,32 @@ void SayImageSha256(Console& console, CommandResult& result, const ManyTargetsRe
     }
 }
 
+// A downloaded image: which published checksum it was held against, or
+// that none was published.
+void ReportPublishedChecksum(Console& console, CommandResult& result,
+                             const ManyTargetsReport& report, const QString& image) {
+    using Check = JobReport::ChecksumCheck;
+    switch (report.publishedCheck) {
+    case Check::NotRun:
+        return;
+    case Check::Matched:
+        console.Say(QStringLiteral("Published checksum: '%1' matches the bytes downloaded.")
+                        .arg(report.publishedChecksum));
+        result.Set("publishedChecksum", QJsonObject{{"status", "matched"},
+                                                    {"path", report.publishedChecksum}});
+        return;
+    case Check::Mismatch:
+        result.Set("publishedChecksum", QJsonObject{{"status", "mismatch"},
+                                                    {"path", report.publishedChecksum}});
+        return; // said as the image's failure
+    case Check::NoneFound:
+        console.Say(QStringLiteral("Published checksum: none found beside '%1'.")
+                        .arg(ShownAddress(image)));
+        result.Set("publishedChecksum", QJsonObject{{"status", "noneFound"}});
+        return;
+    }
+}
+
 ExitStatus StatusOf(ManyTargetsReport::Verdict verdict) {
     switch (verdict) {
     case ManyTargetsReport::Verdict::AllSucceeded:
@@ -178,7 +205,8 @@ ExitStatus StatusOf(ManyTargetsReport::Verdict verdict) {
 ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
     CommandResult result(console, QStringLiteral("restore"));
     const QString& image = request.operands[0];
-    result.Set("source", QFileInfo(image).absoluteFilePath());
+    result.Set("source", IsImageAddress(image) ? ShownAddress(image)
+                                               : QFileInfo(image).absoluteFilePath());
     if (const QString refusal = RestoreInputRefusal(image, request.operands[1]); !refusal.isEmpty())
         return result.Fail(refusal);
     TDriveList list;
@@ -229,6 +257,7 @@ ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
     result.Set("targets", results);
     result.Set("imageBytes", static_cast<qint64>(report.imageBytes));
     result.Set("succeeded", report.SucceededCount());
+    ReportPublishedChecksum(console, result, report, image);
     // The checksum file is the image's: held against it once, by the first
     // target that was read back equal.
     const auto checked =

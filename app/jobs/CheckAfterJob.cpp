@@ -1,6 +1,7 @@
 #include "CheckAfterJob.h"
 
 #include "ChecksumFile.h"
+#include "ImageAddress.h"
 #include "ImageContent.h"
 #include "JobObserver.h"
 #include "JobReport.h"
@@ -79,6 +80,8 @@ void CheckAfterJob(const JobRequest& request, const QString& copiedDigest, JobOb
         report.verdict = JobReport::Verdict::Failed;
         return;
     }
+    if (request.IsRestore() && IsImageAddress(request.source))
+        return; // held against the checksum published beside it, as it came
     if (request.IsRestore())
         HoldAgainstChecksumFile(request.source, report);
     else

@@ -115,6 +115,20 @@ QString StoredBytesSha256(const QString& path, QString& problem) {
 
 } // namespace
 
+std::optional<QString> ListedSha256(const QByteArray& content, const QString& fileName,
+                                    bool aloneCounts) {
+    for (const QByteArray& bytes : content.split('\n')) {
+        const auto parsed = ParseLine(QString::fromUtf8(bytes).remove(u'\r'));
+        if (!parsed)
+            continue;
+        const QString& name = parsed->name;
+        const bool names = name == fileName || name == QStringLiteral("./") + fileName;
+        if (name.isEmpty() ? aloneCounts : names)
+            return parsed->sha256;
+    }
+    return std::nullopt;
+}
+
 QString ChecksumFilePath(const QString& image) {
     return image + QStringLiteral(".sha256");
 }

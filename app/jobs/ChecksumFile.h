@@ -25,6 +25,13 @@ struct ImageChecksum {
 // in this order. None when no such file names it.
 std::optional<ImageChecksum> FindImageChecksum(const QString& image);
 
+// The digest a checksum file's `content` gives for a file named
+// `fileName` (a bare name, or "./" and the name); a digest without a name
+// counts only when `aloneCounts` (a file made for it alone). None when it
+// gives none.
+std::optional<QString> ListedSha256(const QByteArray& content, const QString& fileName,
+                                    bool aloneCounts);
+
 // The failure text of an image whose checksum file gives another SHA-256
 // than `sha256`, the digest of its bytes; empty when it has none or the same.
 // For a compressed image `sha256` is that of its decompressed bytes, and

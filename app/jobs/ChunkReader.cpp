@@ -53,8 +53,12 @@ void ChunkReader::FillSlot(size_t slot, uint64_t offset) {
     Chunk& chunk = m_chunks[slot];
     chunk = Chunk{m_buffers[slot].get(), 0, 0, offset};
     while (chunk.size < kChunkSize) {
-        const ssize_t n = ::pread(m_fd, m_buffers[slot].get() + chunk.size, kChunkSize - chunk.size,
-                                  static_cast<off_t>(offset + chunk.size));
+        unsigned char* into = m_buffers[slot].get() + chunk.size;
+        ssize_t n =
+            ::pread(m_fd, into, kChunkSize - chunk.size, static_cast<off_t>(offset + chunk.size));
+        // A pipe (a download's): its bytes come in order, until its writer closes it.
+        if (n < 0 && errno == ESPIPE)
+            n = ::read(m_fd, into, kChunkSize - chunk.size);
         // EINVAL: direct reads refused here, or a read after an unaligned
         // end; the cache serves the rest.
         if (n < 0 && (errno == EINTR || (errno == EINVAL && DropDirect())))

@@ -1,7 +1,8 @@
 // Reads a file or device from its start to its end on a thread of its own,
 // a few chunks ahead of the one who takes them, so that reading and the
 // work on what was read overlap. The chunks are aligned for direct reads
-// (O_DIRECT); a descriptor that refuses them is read through the cache.
+// (O_DIRECT); a descriptor that refuses them is read through the cache. A
+// pipe is read in order until its writer closes it.
 #pragma once
 
 #include <condition_variable>

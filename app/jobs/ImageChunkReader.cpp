@@ -1,5 +1,7 @@
 #include "ImageChunkReader.h"
 
+#include "HttpDownload.h"
+#include "ImageAddress.h"
 #include "PathBytes.h"
 #include "ShownText.h"
 #include "VerifyTexts.h"
@@ -34,7 +36,10 @@ int OpenUncached(const QString& path) {
 
 } // namespace
 
-std::unique_ptr<ImageChunkReader> ImageChunkReader::Open(const QString& path, QString& problem) {
+std::unique_ptr<ImageChunkReader> ImageChunkReader::Open(const QString& path, QString& problem,
+                                                         const std::function<bool()>& stop) {
+    if (IsImageAddress(path))
+        return OpenAddress(path, problem, stop);
     const ImageFormat format = vorlik::codec::FormatOfName(path.toStdU16String());
     std::unique_ptr<Decoder> decoder;
     if (format != ImageFormat::Raw) {
@@ -46,6 +51,54 @@ std::unique_ptr<ImageChunkReader> ImageChunkReader::Open(const QString& path, QS
         }
     }
     return OpenWith(path, std::move(decoder), problem);
+}
+
+// The server is asked first for what the download is held against when a
+// dropped connection is resumed.
+std::unique_ptr<ImageChunkReader> ImageChunkReader::OpenAddress(const QString& url,
+                                                                QString& problem,
+                                                                const std::function<bool()>& stop) {
+    const ImageAddressFacts facts = ProbeImageAddress(url);
+    if (!facts.problem.isEmpty()) {
+        problem = facts.problem;
+        return nullptr;
+    }
+    std::unique_ptr<Decoder> decoder;
+    if (facts.content.Compressed()) {
+        decoder = Decoder::For(facts.content.format);
+        if (!decoder) {
+            problem = QString(kImageFormatMissing)
+                          .arg(ShownAddress(url), vorlik::codec::FormatLabel(facts.content.format));
+            return nullptr;
+        }
+    }
+    auto download = std::make_unique<HttpDownload>(url, facts.file, stop);
+    const int fd = download->TakeReadEnd();
+    if (fd < 0) {
+        problem = download->Failure();
+        return nullptr;
+    }
+    std::unique_ptr<ImageChunkReader> reader(new ImageChunkReader(
+        ShownAddress(url), std::make_unique<ChunkReader>(fd), std::move(decoder)));
+    reader->m_download = std::move(download);
+    return reader;
+}
+
+// A download is told to end first: its reader may be waiting for bytes.
+ImageChunkReader::~ImageChunkReader() {
+    if (m_download)
+        m_download->Cancel();
+    m_reader.reset();
+    m_download.reset();
+}
+
+QString ImageChunkReader::DownloadedSha256() const {
+    return m_download ? m_download->DownloadedSha256() : QString();
+}
+
+QString ImageChunkReader::DownloadFailureOr(const QString& otherwise) const {
+    const QString failure = m_download ? m_download->Failure() : QString();
+    return failure.isEmpty() ? otherwise : failure;
 }
 
 std::unique_ptr<ImageChunkReader> ImageChunkReader::OpenStored(const QString& path,
@@ -100,6 +153,8 @@ ImageChunkReader::Chunk ImageChunkReader::NextStored() {
     Chunk chunk{stored.data, stored.size, stored.offset, {}, false};
     if (stored.error != 0)
         chunk.failure = ReadFailure(stored.offset + stored.size, stored.error);
+    else if (stored.size < ChunkReader::kChunkSize)
+        chunk.failure = DownloadFailureOr({}); // the bytes ended: all of them, or a broken download
     return chunk;
 }
 
@@ -120,8 +175,8 @@ ImageChunkReader::Chunk ImageChunkReader::NextDecoded() {
         m_inputUsed += step.consumed;
         chunk.size += step.produced;
         if (!step.damage.empty()) {
-            chunk.failure = Damage(step.damage);
-            chunk.damaged = true;
+            chunk.failure = DownloadFailureOr(Damage(step.damage));
+            chunk.damaged = chunk.failure == Damage(step.damage);
             break;
         }
         if (step.streamEnd) {
@@ -134,8 +189,9 @@ ImageChunkReader::Chunk ImageChunkReader::NextDecoded() {
                            (m_inputEnded || m_inputUsed < m_input.size);
         stalls = stuck ? stalls + 1 : 0;
         if (stalls == 2) {
-            chunk.failure = Damage("its compressed data cannot be decoded further");
-            chunk.damaged = true;
+            const QString damage = Damage("its compressed data cannot be decoded further");
+            chunk.failure = DownloadFailureOr(damage);
+            chunk.damaged = chunk.failure == damage;
             break;
         }
     }
@@ -159,6 +215,8 @@ bool ImageChunkReader::TakeInput(QString& failure) {
     }
     m_storedHash.Update(m_input.data, m_input.size);
     m_inputEnded = m_input.size < ChunkReader::kChunkSize;
+    if (m_inputEnded && !(failure = DownloadFailureOr({})).isEmpty())
+        return false;
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class HttpDownload;
+
 class ImageChunkReader {
   public:
     struct Chunk {
@@ -26,9 +28,14 @@ class ImageChunkReader {
     };
 
     // Opens what the medium holds, not what memory remembers of it: direct
-    // reads where the file system or device takes them. Null, with the
-    // reason in `problem`, when it cannot be opened or decompressed here.
-    static std::unique_ptr<ImageChunkReader> Open(const QString& path, QString& problem);
+    // reads where the file system or device takes them. An image's web
+    // address is downloaded as it is read. Null, with the reason in
+    // `problem`, when it cannot be opened or decompressed here.
+    // `stop` is asked on a download's thread: true ends the download, so
+    // that a reader waiting for its bytes sees their end.
+    static std::unique_ptr<ImageChunkReader> Open(const QString& path, QString& problem,
+                                                  const std::function<bool()>& stop = {});
+    ~ImageChunkReader();
     // The bytes as stored, whatever the name says.
     static std::unique_ptr<ImageChunkReader> OpenStored(const QString& path, QString& problem);
 
@@ -44,13 +51,21 @@ class ImageChunkReader {
     // The SHA-256 of a compressed image's stored bytes once they were all
     // read; empty before that and for anything not compressed.
     QString StoredSha256();
+    // Of a downloaded image's bytes as published, once all of them came;
+    // empty before that and for a file.
+    QString DownloadedSha256() const;
 
   private:
     static std::unique_ptr<ImageChunkReader>
     OpenWith(const QString& path, std::unique_ptr<vorlik::codec::Decoder> decoder,
              QString& problem);
+    static std::unique_ptr<ImageChunkReader> OpenAddress(const QString& url, QString& problem,
+                                                         const std::function<bool()>& stop);
     ImageChunkReader(QString path, std::unique_ptr<ChunkReader> reader,
                      std::unique_ptr<vorlik::codec::Decoder> decoder);
+    // A download's failure, which explains why its bytes ended (or broke the
+    // decoder); `otherwise` when there is none.
+    QString DownloadFailureOr(const QString& otherwise) const;
     Chunk NextStored();
     Chunk NextDecoded();
     // Takes the next stored chunk as the decoder's input; false, with
@@ -60,6 +75,7 @@ class ImageChunkReader {
     QString Damage(const std::string& why) const;
 
     QString m_path;
+    std::unique_ptr<HttpDownload> m_download; // an address's, feeding m_reader
     std::unique_ptr<ChunkReader> m_reader;
     std::unique_ptr<vorlik::codec::Decoder> m_decoder;
     // A compressed image: the stored chunk being decoded and the output.

@@ -1,5 +1,6 @@
 #include "ImageContent.h"
 
+#include "ImageAddress.h"
 #include "JobTexts.h"
 #include "PathBytes.h"
 #include "ShownText.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,10 +23,14 @@ uint64_t ImageContent::RestoredBytes() const {
 }
 
 bool IsCompressedImage(const QString& imageFile) {
-    return vorlik::codec::FormatOfName(imageFile.toStdU16String()) != ImageFormat::Raw;
+    // An address's ending is its path's, before any query.
+    const QString name = IsImageAddress(imageFile) ? QUrl(imageFile).path() : imageFile;
+    return vorlik::codec::FormatOfName(name.toStdU16String()) != ImageFormat::Raw;
 }
 
 ImageContent ReadImageContent(const QString& imageFile) {
+    if (IsImageAddress(imageFile))
+        return ProbeImageAddress(imageFile).content;
     ImageContent content;
     content.format = vorlik::codec::FormatOfName(imageFile.toStdU16String());
     content.fileBytes = static_cast<uint64_t>(host::FileLength(imageFile).value_or(0));
@@ -45,9 +51,11 @@ QString CompressedSizeText(const QString& imageFile) {
     const char* text = !content.decompressed.known  ? kCompressedSizeUnknown
                        : content.decompressed.exact ? kCompressedSize
                                                     : kCompressedSizeAtLeast;
+    const QString shown = IsImageAddress(imageFile)
+                              ? ShownAddress(imageFile)
+                              : ShownText(QFileInfo(imageFile).absoluteFilePath());
     QString line = QCoreApplication::translate("TMainForm", text)
-                       .arg(ShownText(QFileInfo(imageFile).absoluteFilePath()),
-                            vorlik::codec::FormatLabel(content.format),
+                       .arg(shown, vorlik::codec::FormatLabel(content.format),
                             FormatSize(static_cast<int64_t>(content.fileBytes)));
     if (content.decompressed.known)
         line = line.arg(FormatSize(static_cast<int64_t>(content.decompressed.bytes)));

@@ -65,6 +65,9 @@ inline constexpr char kDamageFoundLate[] =
     "The damage was found at the offset given, which can come long after it began: the last of "
     "the bytes written before it may be wrong too.";
 inline constexpr char kRestoreDeclined[] = "Abort restoring onto '%1': nothing was written.";
+inline constexpr char kPublishedChecksumMismatch[] =
+    "The disk now holds an image that does not match its published checksum: the bytes "
+    "downloaded from '%1' have the SHA-256 %3, but '%2' gives %4.";
 inline constexpr char kTargetsOverlap[] =
     "'%1' and '%2' are the same disk, or lie on the same disk: choose each disk once. "
     "Nothing was written.";

@@ -2,9 +2,11 @@
 
 #include "CheckAfterJob.h"
 #include "CopyHasher.h"
+#include "ImageAddress.h"
 #include "ImageChunkReader.h"
 #include "JobMessage.h"
 #include "JobObserver.h"
+#include "JobTexts.h"
 #include "RestoreChecks.h"
 #include "TargetFeed.h"
 
@@ -99,7 +101,9 @@ class ManyTargetsRun {
     ManyTargetsReport Run() {
         m_report.targets.resize(static_cast<size_t>(m_request.targets.size()));
         QString problem;
-        auto reader = ImageChunkReader::Open(m_request.image, problem);
+        // A download that waits for its server must not hold a stop up.
+        auto reader = ImageChunkReader::Open(
+            m_request.image, problem, [this] { return m_stop || m_observer.StopRequested(); });
         if (!reader) {
             m_report.imageFailure = problem;
             return Judged();
@@ -169,10 +173,33 @@ class ManyTargetsRun {
             if (chunk.size == 0) {
                 m_report.imageComplete = true;
                 m_digest = hasher.Finish();
+                HoldAgainstPublishedChecksum(reader.DownloadedSha256());
                 return;
             }
             Pump();
         }
+    }
+
+    // A downloaded image is held against the SHA-256 published beside it:
+    // a mismatch fails every target, which holds the bytes downloaded.
+    void HoldAgainstPublishedChecksum(const QString& downloaded) {
+        if (!IsImageAddress(m_request.image))
+            return;
+        using Check = JobReport::ChecksumCheck;
+        const auto published = FindPublishedChecksum(m_request.image);
+        if (!published) {
+            m_report.publishedCheck = Check::NoneFound;
+            return;
+        }
+        m_report.publishedChecksum = published->file;
+        if (published->sha256 == downloaded.toLower()) {
+            m_report.publishedCheck = Check::Matched;
+            return;
+        }
+        m_report.publishedCheck = Check::Mismatch;
+        m_report.imageFailure =
+            QString(kPublishedChecksumMismatch)
+                .arg(ShownAddress(m_request.image), published->file, downloaded, published->sha256);
     }
 
     void HandOn(const TargetFeed::Chunk& chunk) {
@@ -261,7 +288,7 @@ class ManyTargetsRun {
             target.verdict = JobReport::Verdict::Failed;
             return;
         }
-        if (m_report.imageComplete && target.Succeeded() &&
+        if (m_report.imageComplete && m_report.imageFailure.isEmpty() && target.Succeeded() &&
             target.outcome.totalBytes == m_report.imageBytes)
             return;
         target.verdict = m_stop ? JobReport::Verdict::Stopped : JobReport::Verdict::Failed;

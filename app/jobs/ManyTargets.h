@@ -29,6 +29,11 @@ struct ManyTargetsReport {
     QString imageFailure;
     uint64_t imageBytes = 0; // the image's bytes read and handed on
     bool imageComplete = false;
+    // An image downloaded from a web address: the checksum published beside
+    // it, held against the bytes downloaded. NotRun for an image file, whose
+    // checksum file the check after writing holds it against.
+    JobReport::ChecksumCheck publishedCheck = JobReport::ChecksumCheck::NotRun;
+    QString publishedChecksum; // the address of the file that gave it
     // One per target, in the request's order: its engine job and its check.
     std::vector<JobReport> targets;
 
@@ -39,7 +44,8 @@ struct ManyTargetsReport {
 class ManyTargetsObserver {
   public:
     virtual ~ManyTargetsObserver() = default;
-    // Asked often; true stops every target.
+    // Asked often, also from the thread of an image's download; true stops
+    // every target.
     virtual bool StopRequested() = 0;
     // Bytes written so far over all targets, of `total` (0 when unknown).
     virtual void Progress(uint64_t written, uint64_t total) = 0;

@@ -2,6 +2,7 @@
 
 #include "DecodeProbe.h"
 #include "DeviceAccessRefusal.h"
+#include "ImageAddress.h"
 #include "ImageContent.h"
 #include "JobTexts.h"
 #include "ShownText.h"
@@ -24,7 +25,9 @@ bool ImageFileExists(const QString& imageFile) {
 QString RestoreInputRefusal(const QString& imageFile, const QString& target) {
     if (imageFile.trimmed().isEmpty())
         return QObject::tr(kSelectSourceImage);
-    if (!ImageFileExists(imageFile))
+    if (QString refusal = OtherAddressRefusal(imageFile); !refusal.isEmpty())
+        return refusal;
+    if (!IsImageAddress(imageFile) && !ImageFileExists(imageFile))
         return QObject::tr(kImageFileMissing).arg(ShownText(host::FileNamePart(imageFile)));
     if (target.trimmed().isEmpty())
         return QObject::tr(kSelectTarget);
@@ -50,6 +53,11 @@ QString RestoreTargetInUse(const QString& targetName, const QString& device) {
 }
 
 QString ImageDataRefusal(const QString& imageFile) {
+    // An address that gives no image (an error status, a certificate that
+    // is not trusted, a redirect to plain http) is refused before any
+    // question; damage in its data fails the run where it lies.
+    if (IsImageAddress(imageFile))
+        return ProbeImageAddress(imageFile).problem;
     if (!IsCompressedImage(imageFile))
         return {};
     // Damage further on, or storage that fails, fails the run where it
@@ -101,7 +109,7 @@ QString RestoreSizeRefusal(const QString& targetName, const QString& device,
     const uint64_t capacity = DeviceCapacity(device);
     if (capacity == 0 || image.bytes <= capacity)
         return {};
-    if (content.format == vorlik::codec::ImageFormat::Gzip) {
+    if (content.format == vorlik::codec::ImageFormat::Gzip && !IsImageAddress(imageFile)) {
         QString damage;
         const std::optional<RestoredSize> confirmed =
             ConfirmedGzipSize(imageFile, image.bytes, damage);

@@ -7,7 +7,6 @@
 #include "host/PathFacts.h"
 #include "vorlik/Vorlik.h"
 
-
 #include <optional>
 
 namespace {

@@ -65,16 +65,20 @@ gtest_discover_tests(app_search_tests
 # the tests' own.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
 find_package(ZLIB REQUIRED)
+# The tests' own HTTPS server, also for restores from a web address.
+add_library(https_test_server STATIC
+    update/support/ServerThread.cpp
+    update/support/TestCertificate.cpp
+    update/support/TestHttpsServer.cpp)
+target_include_directories(https_test_server PUBLIC update/support)
+target_link_libraries(https_test_server PUBLIC Qt6::Network ZLIB::ZLIB)
 add_executable(app_update_tests
     update/AutoUpdateHookTest.cpp
     update/InstallerDownloadTest.cpp
     update/InstallerLaunchTest.cpp
     update/QuitOnSignalTest.cpp
-    update/UpdateCheckTest.cpp
-    update/support/TestCertificate.cpp
-    update/support/TestHttpsServer.cpp)
-target_include_directories(app_update_tests PRIVATE update/support)
-target_link_libraries(app_update_tests PRIVATE app_window_test_support Qt6::Network ZLIB::ZLIB)
+    update/UpdateCheckTest.cpp)
+target_link_libraries(app_update_tests PRIVATE app_window_test_support https_test_server)
 target_compile_definitions(app_update_tests PRIVATE TOLVANE_EXPECTED_VERSION="${PROJECT_VERSION}")
 gtest_discover_tests(app_update_tests
     PROPERTIES LABELS app ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60

@@ -14,6 +14,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,7 @@ class RecordingObserver : public ManyTargetsObserver {
     void TargetText(size_t target, const QString& text) override { texts[target] += text; }
 
     std::function<bool(const RecordingObserver&)> stopWhen;
-    uint64_t written = 0;
+    std::atomic<uint64_t> written{0}; // the stop is asked on a download's thread too
     uint64_t progressTotal = 0;
     std::map<size_t, QString> texts;
 };

@@ -80,14 +80,17 @@ void TestHttpsServer::Accept() {
 }
 
 void TestHttpsServer::Respond(QSslSocket* socket, const QString& path) {
-    const auto found = FAnswers.constFind(path);
-    if (found == FAnswers.constEnd()) {
+    const auto found = FAnswers.find(path);
+    if (found == FAnswers.end()) {
         socket->write(Head(404, 0));
         socket->disconnectFromHost();
         return;
     }
     const Answer& answer = *found;
     switch (answer.kind) {
+    case Answer::File:
+        RespondWithFile(socket, *found, requestHeads.last());
+        break;
     case Answer::Whole:
         socket->write(Head(answer.status, answer.body.size()) + answer.body);
         socket->disconnectFromHost();
@@ -126,6 +129,49 @@ void TestHttpsServer::Respond(QSslSocket* socket, const QString& path) {
             CutWhenSent(socket);
         break;
     }
+}
+
+// "Range: bytes=A-B", "bytes=A-" or "bytes=-N" gets a 206 with those
+// bytes; none gets the whole file.
+void TestHttpsServer::RespondWithFile(QSslSocket* socket, Answer& answer,
+                                      const QByteArray& requestHead) {
+    const auto size = answer.body.size();
+    qsizetype first = 0;
+    qsizetype last = size - 1;
+    bool ranged = false;
+    for (const QByteArray& line : requestHead.split('\n')) {
+        const QByteArray header = line.trimmed();
+        if (!header.toLower().startsWith("range: bytes="))
+            continue;
+        const QByteArray spec = header.mid(13);
+        const qsizetype dash = spec.indexOf('-');
+        ranged = true;
+        if (dash == 0) {
+            first = std::max<qsizetype>(0, size - spec.mid(1).toLongLong());
+        } else {
+            first = spec.left(dash).toLongLong();
+            if (dash + 1 < spec.size())
+                last = std::min<qsizetype>(last, spec.mid(dash + 1).toLongLong());
+        }
+    }
+    const QByteArray etag =
+        answer.cut && !answer.etagAfterCut.isEmpty() ? answer.etagAfterCut : answer.etag;
+    const QByteArray body = answer.body.mid(first, last - first + 1);
+    QByteArray head = ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " +
+                                   QByteArray::number(first) + "-" + QByteArray::number(last) +
+                                   "/" + QByteArray::number(size) + "\r\n"
+                             : QByteArray("HTTP/1.1 200 OK\r\n");
+    head += "Accept-Ranges: bytes\r\nETag: " + etag +
+            "\r\nContent-Length: " + QByteArray::number(body.size()) +
+            "\r\nConnection: close\r\n\r\n";
+    if (first == 0 && answer.firstPart > 0 && !answer.cut && body.size() > answer.firstPart) {
+        answer.cut = true;
+        socket->write(head + body.left(answer.firstPart));
+        CutWhenSent(socket);
+        return;
+    }
+    socket->write(head + body);
+    socket->disconnectFromHost();
 }
 
 void TestHttpsServer::CutWhenSent(QSslSocket* socket) {

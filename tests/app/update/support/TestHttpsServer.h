@@ -24,6 +24,7 @@ struct Answer {
         Silent,         // never answers
         HeldBack,       // sends `firstPart` bytes, the rest after Release()
         Raw,            // sends `head` as given and the body, then ends as `ending` says
+        File,           // the body as a file: ETag, Accept-Ranges, and Range requests
     };
     enum class Ending {
         TlsClose,           // closes TLS properly, then the connection
@@ -44,6 +45,20 @@ struct Answer {
     qsizetype firstPart;
     QByteArray head;
     Ending ending = Ending::TlsClose;
+    // File: its ETag; the first answer from byte 0 that is longer than
+    // `cutAt` bytes is cut there, when `cutAt` is above 0; later answers give `etagAfterCut`
+    // when it is set, as a file replaced on the server does.
+    static Answer FileAnswer(QByteArray body, QByteArray etag, qsizetype cutAt = 0,
+                             QByteArray etagAfterCut = {}) {
+        Answer answer(File, std::move(body));
+        answer.etag = std::move(etag);
+        answer.firstPart = cutAt;
+        answer.etagAfterCut = std::move(etagAfterCut);
+        return answer;
+    }
+    QByteArray etag;
+    QByteArray etagAfterCut;
+    bool cut = false; // the cut was made
 };
 
 class TestHttpsServer : public QObject {
@@ -64,6 +79,7 @@ class TestHttpsServer : public QObject {
   private:
     void Accept();
     void Respond(QSslSocket* socket, const QString& path);
+    void RespondWithFile(QSslSocket* socket, Answer& answer, const QByteArray& requestHead);
     // Drops the connection once everything written has left, with no TLS close.
     void CutWhenSent(QSslSocket* socket);
 
