@@ -169,18 +169,16 @@ void ReportPublishedChecksum(Console& console, CommandResult& result,
     case Check::NotRun:
         return;
     case Check::Matched:
-        console.Say(QStringLiteral("Published checksum: '%1' matches the bytes downloaded.")
-                        .arg(report.publishedChecksum));
-        result.Set("publishedChecksum", QJsonObject{{"status", "matched"},
-                                                    {"path", report.publishedChecksum}});
+        console.Say(QString(kPublishedChecksumMatched).arg(report.publishedChecksum));
+        result.Set("publishedChecksum",
+                   QJsonObject{{"status", "matched"}, {"path", report.publishedChecksum}});
         return;
     case Check::Mismatch:
-        result.Set("publishedChecksum", QJsonObject{{"status", "mismatch"},
-                                                    {"path", report.publishedChecksum}});
+        result.Set("publishedChecksum",
+                   QJsonObject{{"status", "mismatch"}, {"path", report.publishedChecksum}});
         return; // said as the image's failure
     case Check::NoneFound:
-        console.Say(QStringLiteral("Published checksum: none found beside '%1'.")
-                        .arg(ShownAddress(image)));
+        console.Say(QString(kPublishedChecksumNone).arg(ShownAddress(image)));
         result.Set("publishedChecksum", QJsonObject{{"status", "noneFound"}});
         return;
     }
@@ -205,8 +203,8 @@ ExitStatus StatusOf(ManyTargetsReport::Verdict verdict) {
 ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
     CommandResult result(console, QStringLiteral("restore"));
     const QString& image = request.operands[0];
-    result.Set("source", IsImageAddress(image) ? ShownAddress(image)
-                                               : QFileInfo(image).absoluteFilePath());
+    result.Set("source",
+               IsImageAddress(image) ? ShownAddress(image) : QFileInfo(image).absoluteFilePath());
     if (const QString refusal = RestoreInputRefusal(image, request.operands[1]); !refusal.isEmpty())
         return result.Fail(refusal);
     TDriveList list;

@@ -5,16 +5,24 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <optional>
+
 namespace {
 
-bool CarriesFile(const QMimeData* data) {
+bool IsWebAddress(const QUrl& url) {
+    return url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http");
+}
+
+// The first dropped address the field takes: a file, or a web address
+// where the field takes those.
+std::optional<QUrl> Taken(const QMimeData* data, bool addresses) {
     if (!data || !data->hasUrls())
-        return false;
+        return std::nullopt;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            return true;
+        if (url.isLocalFile() || (addresses && IsWebAddress(url)))
+            return url;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -28,27 +36,27 @@ void TDragEdit::DragAccept(bool accept) {
 }
 
 void TDragEdit::dragEnterEvent(QDragEnterEvent* event) {
-    if (CarriesFile(event->mimeData()))
+    if (Taken(event->mimeData(), FAcceptAddresses))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void TDragEdit::dragMoveEvent(QDragMoveEvent* event) {
-    if (CarriesFile(event->mimeData()))
+    if (Taken(event->mimeData(), FAcceptAddresses))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void TDragEdit::dropEvent(QDropEvent* event) {
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            event->acceptProposedAction();
-            // A name Qt could not decode is found again on the disk.
-            emit OnDropFile(this, host::PathOnDisk(url.toLocalFile()));
-            return;
-        }
+    const std::optional<QUrl> url = Taken(event->mimeData(), FAcceptAddresses);
+    if (!url) {
+        event->ignore();
+        return;
     }
-    event->ignore();
+    event->acceptProposedAction();
+    // A name Qt could not decode is found again on the disk.
+    emit OnDropFile(this,
+                    url->isLocalFile() ? host::PathOnDisk(url->toLocalFile()) : url->toString());
 }

@@ -9,6 +9,8 @@ class TDragEdit : public QLineEdit {
     explicit TDragEdit(QWidget* parent = nullptr);
     // Accepts (true) or refuses (false) dropped files.
     void DragAccept(bool accept);
+    // Takes a web address (https://, http://) dropped from a browser as well.
+    void AcceptAddresses(bool accept) { FAcceptAddresses = accept; }
 
   signals:
     // The first dropped file's path; further files of the drop are ignored.
@@ -18,4 +20,7 @@ class TDragEdit : public QLineEdit {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+  private:
+    bool FAcceptAddresses = false;
 };

@@ -3,6 +3,7 @@
 #include "DiskIdentityText.h"
 #include "DragEdit.h"
 #include "DriveDropDown.h"
+#include "ImageAddress.h"
 #include "ImageContent.h"
 #include "LogText.h"
 #include "MainFrm.h"
@@ -55,7 +56,9 @@ void TMainForm::btnRestoreClick() {
         }
     }
     const QStringList more = CheckedMoreTargets(target);
-    if (!more.isEmpty()) {
+    // An image's web address is read as it downloads, by the run that feeds
+    // targets, also when there is one.
+    if (!more.isEmpty() || IsImageAddress(source)) {
         StartRestoreToMany(source, QStringList{target} + more);
         return;
     }

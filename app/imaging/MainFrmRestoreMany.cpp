@@ -4,6 +4,7 @@
 // and writes every target, each with its own verdict in the log.
 #include "ChosenDisk.h"
 #include "DiskIdentityText.h"
+#include "ImageAddress.h"
 #include "ImageContent.h"
 #include "LogText.h"
 #include "MainFrm.h"
@@ -145,9 +146,14 @@ void TMainForm::StartRestoreToMany(const QString& source, const QStringList& tar
         AppendLog(RestoreDeclinedText(targets.join(QStringLiteral("', '"))));
         return;
     }
-    const auto size = static_cast<double>(GetSrcSize(source));
-    QStringList header{
-        tr(kLogRestoreSource).arg(ShownText(source), QLocale().toString(size, 'f', 0))};
+    // An address is shown without the secrets it may carry, with the
+    // length its server gives.
+    const bool address = IsImageAddress(source);
+    const auto size =
+        static_cast<double>(address ? ReadImageContent(source).fileBytes : GetSrcSize(source));
+    QStringList header{tr(kLogRestoreSource)
+                           .arg(address ? ShownAddress(source) : ShownText(source),
+                                QLocale().toString(size, 'f', 0))};
     if (const QString sizes = CompressedSizeText(source); !sizes.isEmpty())
         header << sizes;
     for (qsizetype i = 0; i < targets.size(); ++i)
@@ -193,6 +199,10 @@ ManyTargetsReport TMainForm::RunRestoreToMany(const QString& image, const QStrin
 void TMainForm::LogManyTargetsResult(const ManyTargetsReport& report, const QStringList& targets) {
     if (!report.imageFailure.isEmpty())
         AppendLog(report.imageFailure);
+    if (report.publishedCheck == JobReport::ChecksumCheck::Matched)
+        AppendLog(tr(kPublishedChecksumMatched).arg(report.publishedChecksum));
+    else if (report.publishedCheck == JobReport::ChecksumCheck::NoneFound)
+        AppendLog(tr(kPublishedChecksumNone).arg(ShownAddress(FRestoreSource)));
     for (const JobReport& target : report.targets) {
         if (target.verify && target.verify->verdict == VerifyResult::Verdict::Identical) {
             AppendLog(
@@ -230,10 +240,12 @@ void TMainForm::ShowManyTargetsResult(const ManyTargetsReport& report, const QSt
         return;
     }
     if (report.verdict == ManyTargetsReport::Verdict::AllSucceeded) {
-        const QString text = tr(kRestoreManySuccess)
-                                 .arg(FormatSize(static_cast<int64_t>(report.imageBytes)),
-                                      EscapeMarkup(ShownText(FRestoreSource)))
-                                 .arg(targets.size());
+        const QString text =
+            tr(kRestoreManySuccess)
+                .arg(FormatSize(static_cast<int64_t>(report.imageBytes)),
+                     EscapeMarkup(IsImageAddress(FRestoreSource) ? ShownAddress(FRestoreSource)
+                                                                 : ShownText(FRestoreSource)))
+                .arg(targets.size());
         AppendLog(MarkupToPlain(text));
         std::unique_ptr<QDialog> form(CreateResultForm(text));
         Messages().ShowModal(form.get());

@@ -132,6 +132,7 @@ void TMainForm::SetUpRestorePage() {
     RestoreOpenDialog->setFileMode(QFileDialog::ExistingFile);
     RestoreOpenDialog->setNameFilters(GetFilterNames(tr(kRestoreFilter)));
     txtRestoreSrcFile->DragAccept(true);
+    txtRestoreSrcFile->AcceptAddresses(true); // an image's address, dropped from a browser
 }
 
 void TMainForm::btnRestoreSrcMoreClick() {

@@ -68,6 +68,9 @@ inline constexpr char kRestoreDeclined[] = "Abort restoring onto '%1': nothing w
 inline constexpr char kPublishedChecksumMismatch[] =
     "The disk now holds an image that does not match its published checksum: the bytes "
     "downloaded from '%1' have the SHA-256 %3, but '%2' gives %4.";
+inline constexpr char kPublishedChecksumMatched[] =
+    "Published checksum: '%1' matches the bytes downloaded.";
+inline constexpr char kPublishedChecksumNone[] = "Published checksum: none found beside '%1'.";
 inline constexpr char kTargetsOverlap[] =
     "'%1' and '%2' are the same disk, or lie on the same disk: choose each disk once. "
     "Nothing was written.";

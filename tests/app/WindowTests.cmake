@@ -39,12 +39,14 @@ add_executable(app_restore_tests
     imaging/linux/DriveRefreshTest.cpp
     imaging/linux/ErrorBoxTest.cpp
     imaging/linux/OddNameRunTest.cpp
+    imaging/linux/RestoreAddressRunTest.cpp
     imaging/linux/RestoreManyRunTest.cpp
     imaging/linux/RestoreProtectedTargetTest.cpp
     imaging/linux/RestoreRunTest.cpp
     imaging/linux/RunControllerTest.cpp
     imaging/linux/RunFailureTest.cpp)
-target_link_libraries(app_restore_tests PRIVATE app_window_test_support engine_test_linux)
+target_link_libraries(app_restore_tests PRIVATE app_window_test_support engine_test_linux
+    https_test_server)
 gtest_discover_tests(app_restore_tests
     PROPERTIES LABELS app ENVIRONMENT QT_QPA_PLATFORM=offscreen DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
