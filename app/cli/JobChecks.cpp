@@ -1,5 +1,6 @@
 #include "JobChecks.h"
 
+#include "ImageAddress.h"
 #include "ImageContent.h"
 #include "Progress.h"
 #include "RestoreChecks.h"
@@ -103,7 +104,8 @@ ExitStatus CompareAndReport(Console& console, CommandResult& result, const QStri
     Progress progress(console, QStringLiteral("verify"), sizeOfA);
     const VerifyResult check = CompareAndHash(a, b, ConsoleWatch(progress, sizeOfA));
     progress.Finish();
-    return Report(console, result, check, a, b, a);
+    const QString shownA = IsImageAddress(a) ? ShownAddress(a) : a;
+    return Report(console, result, check, shownA, b, shownA);
 }
 
 void ReportCheck(Console& console, CommandResult& result, const JobReport& report,
@@ -117,6 +119,8 @@ void ReportCheck(Console& console, CommandResult& result, const JobReport& repor
 }
 
 uint64_t MeasuredSize(const QString& path) {
+    if (IsImageAddress(path))
+        return ReadImageContent(path).RestoredBytes();
     if (host::DevicePathKind(path) == host::PathKind::File) {
         // A compressed image is compared by its decompressed bytes.
         return host::IsFilePath(path) ? ReadImageContent(path).RestoredBytes() : 0;

@@ -4,6 +4,7 @@
 
 #include "CommandResult.h"
 #include "DriveChoice.h"
+#include "ImageAddress.h"
 #include "JobChecks.h"
 #include "SpecUtils.h"
 #include "StopSignals.h"
@@ -26,9 +27,18 @@ ExitStatus RunVerify(Console& console, const CliRequest& request) {
     EnumDrivesAndDisks(list);
     const QString a = PathOf(list, request.operands[0]);
     const QString b = PathOf(list, request.operands[1]);
-    result.Set("a", a);
+    // A may be an image's web address, downloaded as it is compared.
+    const bool address = IsImageAddress(a);
+    result.Set("a", address ? ShownAddress(a) : a);
     result.Set("b", b);
+    if (IsImageAddress(b))
+        return result.Fail(
+            QStringLiteral("'%1': only A, the image, may be a web address.").arg(ShownAddress(b)));
+    if (const QString refusal = OtherAddressRefusal(a); !refusal.isEmpty())
+        return result.Fail(refusal);
     for (const QString& path : {a, b}) {
+        if (path == a && address)
+            continue;
         if (!host::PathExists(path))
             return result.Fail(QStringLiteral("'%1' does not exist.").arg(path));
         if (host::IsFolderPath(path))

@@ -60,8 +60,10 @@ bool CanBeReadBack(const QString& destination) {
 VerifyResult CompareAndHash(const QString& a, const QString& b, const VerifyWatch& watch,
                             uint64_t limit) {
     QString problem;
-    const auto readerA = ImageChunkReader::Open(a, problem);
-    const auto readerB = readerA ? ImageChunkReader::Open(b, problem) : nullptr;
+    // A download waiting for its server must not hold a stop up.
+    const auto readerA = ImageChunkReader::Open(a, problem, watch.stopRequested);
+    const auto readerB =
+        readerA ? ImageChunkReader::Open(b, problem, watch.stopRequested) : nullptr;
     if (!readerB)
         return Failed(problem);
     Sha256 hash;

@@ -210,4 +210,29 @@ TEST_F(CliRestoreAddress, AUserNameAndPasswordNeverShow) {
     EXPECT_TRUE(TargetHoldsTheImage());
 }
 
+// verify takes the image's address as A: downloaded and compared with the
+// disk as it comes.
+TEST_F(CliRestoreAddress, VerifyComparesTheDownloadWithTheDisk) {
+    QByteArray other = raw;
+    other[static_cast<qsizetype>(kImageSize / 2)] = '\x7f';
+    const QByteArray packed = Packed("zstd -q", "zst");
+    ServerThread server([&](TestHttpsServer& https) {
+        https.Serve("/card.img.zst", Answer::FileAnswer(packed, "\"v1\""));
+        https.Serve("/other.img", Answer::FileAnswer(other, "\"v1\""));
+    });
+    ASSERT_EQ(Restore(server.Url("/card.img.zst")).status, 0);
+
+    const CliRun same =
+        RunCli({"verify", server.Url("/card.img.zst").toString(), Q(disk->Device()), "--json"});
+    const CliRun differs =
+        RunCli({"verify", server.Url("/other.img").toString(), Q(disk->Device()), "--json"});
+
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.Result()["verify"]["status"].toString(), "identical");
+    EXPECT_EQ(same.Result()["verify"]["sha256"].toString(), QString(Sha256Hex(raw)));
+    EXPECT_EQ(differs.status, 1) << differs.err;
+    EXPECT_EQ(differs.Result()["verify"]["firstDifference"].toInteger(),
+              static_cast<qint64>(kImageSize / 2));
+}
+
 } // namespace
