@@ -23,17 +23,12 @@ rounds=${3:-5}
 source "$(dirname "$0")/workspace.sh" many_targets_bench "${2:-}"
 cli=$(realpath "$build/app/tolvane-cli")
 size=$((1 << 30))
-third=$((size / 3))
 
 data=${MANY_BENCH_DATA:-$work}
 disk=$data/disk.bin packed=$data/packed.img.xz
 if [[ -z ${MANY_BENCH_DATA:-} ]]; then
-    head -c "$third" /dev/urandom >"$disk"
-    # head ends the endless stream early, as meant.
-    (set +o pipefail
-     base64 -w 76 /dev/urandom | tr 'A-Za-z0-9+/' 'abcdefghij klmnopqrst uvwxyz.,;etaoinshr' |
-        head -c "$third" >>"$disk")
-    truncate -s "$size" "$disk"
+    source "$(dirname "$0")/mixed_disk.sh"
+    mixed_disk "$disk" "$size"
     xz -T0 -2 -c "$disk" >"$packed"
 fi
 targets=()

@@ -178,6 +178,10 @@ Commands:
             length of A, and print the SHA-256 of A.
 
 SOURCE and TARGET are a display name as 'list' shows it, or a device node.
+IMAGE of restore, and A of verify, may be an https:// (or http://) address:
+the image is downloaded as it is written (a dropped connection is resumed),
+and the SHA-256 published beside it (ADDRESS.sha256, or the folder's
+SHA256SUMS) is checked.
 Drives and disks need administrator rights: run tolvane-cli with sudo. Without
 them, 'list' shows the volumes only and says so, and clone and restore refuse
 a drive or disk they cannot open before any question.

@@ -112,6 +112,8 @@ void Progress::Draw(int percent, uint64_t bytes, qint64 now) {
                            {"bytesPerSecond", static_cast<qint64>(perSecond)}};
         if (const int64_t left = SecondsLeft(bytes, perSecond); left >= 0)
             object.insert("secondsLeft", static_cast<qint64>(left));
+        if (m_downloaded)
+            object.insert("downloadedBytes", static_cast<qint64>(*m_downloaded));
         m_console.Emit(object);
         break;
     }
@@ -140,6 +142,8 @@ QString Progress::Line(int percent, uint64_t bytes, double perSecond) const {
         line += QStringLiteral(" of ") + FormatSize(static_cast<int64_t>(m_total));
     line +=
         QStringLiteral(", ") + FormatSize(static_cast<int64_t>(perSecond)) + QStringLiteral("/s");
+    if (m_downloaded)
+        line += QStringLiteral(", downloaded ") + FormatSize(static_cast<int64_t>(*m_downloaded));
     if (m_rescue) {
         line += QStringLiteral(", %1, bad areas %2, bad %3, last good read %4 s ago")
                     .arg(RescuePhaseName(m_rescue->phase))

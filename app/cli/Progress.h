@@ -28,6 +28,9 @@ class Progress {
     // keeps moving while a slow bad area is read; with --json it is a
     // "rescue" object of its own.
     void Rescue(const RescueStatus& status);
+    // The bytes of a downloaded image received so far, shown in the line
+    // beside the bytes written from then on.
+    void Downloaded(uint64_t bytes) { m_downloaded = bytes; }
     // Ends the redrawn line, so that what follows starts on a line of its own.
     void Finish();
 
@@ -47,6 +50,7 @@ class Progress {
     int m_lastPercent = -1;
     uint64_t m_lastBytes = 0;
     std::optional<RescueStatus> m_rescue;
+    std::optional<uint64_t> m_downloaded;
     qint64 m_rescueLinePrinted = -1; // when Plain mode last printed for the rescue
     qint64 m_lastDrawn = 0;
     bool m_lineOpen = false;

@@ -45,6 +45,8 @@ class ConsoleManyObserver : public ManyTargetsObserver {
         m_progress.Update(percent, written);
     }
 
+    void Downloaded(uint64_t bytes) override { m_progress.Downloaded(bytes); }
+
     void TargetText(size_t target, const QString& text) override {
         m_progress.Finish();
         m_console.Error(

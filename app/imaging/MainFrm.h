@@ -161,6 +161,9 @@ class TMainForm : public TPellinMainForm {
     QString FRestoreSource; // the image file the running restore started with
     int64_t FObjCount = 0;  // bytes the current job wrote, from its report
     int64_t FBadSectorCount = 0;
+    // An image downloaded from a web address: its bytes received so far,
+    // shown beside the bytes written.
+    std::optional<int64_t> FDownloadedBytes;
     TDriveList FDriveList; // display names and the device paths behind them
     std::unique_ptr<host::DeviceMonitor> FDeviceMonitor;
     bool FDevicesChanged = false;          // during a run: the lists follow after it

@@ -37,15 +37,21 @@ class WindowManyObserver : public ManyTargetsObserver {
   public:
     using Show = std::function<void(uint64_t written, uint64_t total)>;
     using Log = std::function<void(size_t target, const QString& text)>;
-    WindowManyObserver(QObject* window, std::function<bool()> stop, Show show, Log log)
-        : m_window(window), m_stop(std::move(stop)), m_show(std::move(show)),
-          m_log(std::move(log)) {}
+    using Download = std::function<void(uint64_t bytes)>;
+    WindowManyObserver(QObject* window, std::function<bool()> stop, Show show, Log log,
+                       Download download)
+        : m_window(window), m_stop(std::move(stop)), m_show(std::move(show)), m_log(std::move(log)),
+          m_download(std::move(download)) {}
 
     bool StopRequested() override { return m_stop(); }
     void Progress(uint64_t written, uint64_t total) override {
         QMetaObject::invokeMethod(
             m_window, [show = m_show, written, total] { show(written, total); },
             Qt::QueuedConnection);
+    }
+    void Downloaded(uint64_t bytes) override {
+        QMetaObject::invokeMethod(
+            m_window, [download = m_download, bytes] { download(bytes); }, Qt::QueuedConnection);
     }
     void TargetText(size_t target, const QString& text) override {
         QMetaObject::invokeMethod(
@@ -57,6 +63,7 @@ class WindowManyObserver : public ManyTargetsObserver {
     std::function<bool()> m_stop;
     Show m_show;
     Log m_log;
+    Download m_download;
 };
 
 } // namespace
@@ -167,6 +174,7 @@ void TMainForm::StartRestoreToMany(const QString& source, const QStringList& tar
 
 // The run on a thread of its own, the window kept answering meanwhile.
 ManyTargetsReport TMainForm::RunRestoreToMany(const QString& image, const QStringList& devices) {
+    FDownloadedBytes.reset();
     UpdateSpeedInfo(0, 0);
     const QDateTime start = QDateTime::currentDateTime();
     const QStringList names = devices;
@@ -183,7 +191,8 @@ ManyTargetsReport TMainForm::RunRestoreToMany(const QString& image, const QStrin
             AppendLog(kSeparatorLine);
             AppendLog(QStringLiteral("'%1': %2").arg(names[static_cast<qsizetype>(target)], text));
             AppendLog(kSeparatorLine);
-        });
+        },
+        [this](uint64_t bytes) { FDownloadedBytes = static_cast<int64_t>(bytes); });
     ManyTargetsRequest request{image, devices, chkVerifyAfterWriting->isChecked()};
     ManyTargetsReport report;
     std::unique_ptr<QThread> thread(
@@ -192,6 +201,7 @@ ManyTargetsReport TMainForm::RunRestoreToMany(const QString& image, const QStrin
     while (!thread->wait(QDeadlineTimer(20)))
         QCoreApplication::processEvents();
     QCoreApplication::processEvents(); // the last progress and texts
+    FDownloadedBytes.reset();
     return report;
 }
 

@@ -167,8 +167,11 @@ void TMainForm::UpdateSpeedInfo(int64_t elapsedMsecs, int64_t bytes) {
     const int64_t speed =
         elapsedDays <= 0 ? 0
                          : static_cast<int64_t>(static_cast<double>(bytes) / (elapsedDays * 1440));
-    labCurStatInfo->setText(
-        tr(IsRestoreRun() ? kRestored : kCloned).arg(FormatSize(bytes), FormatSize(speed)));
+    QString text =
+        tr(IsRestoreRun() ? kRestored : kCloned).arg(FormatSize(bytes), FormatSize(speed));
+    if (FDownloadedBytes)
+        text += u' ' + tr(kDownloadedFigure).arg(FormatSize(*FDownloadedBytes));
+    labCurStatInfo->setText(text);
     QCoreApplication::processEvents();
 }
 

@@ -48,6 +48,7 @@ inline constexpr char kLogRestoreStart[] = "Start restore process ...";
 inline constexpr char kLogRestoreSource[] = "Source image file: '%1'; Total size: %2 bytes";
 inline constexpr char kLogRestoreTarget[] = "Restore to drive or disk: '%1'";
 inline constexpr char kLogRestoreCompletes[] = "Restore process completes.";
+inline constexpr char kDownloadedFigure[] = "Downloaded: %1.";
 inline constexpr char kRestoreMoreTargets[] = "Also write the image onto &more drives or disks:";
 inline constexpr char kHintRestoreMoreTargets[] =
     "Tick each further drive or disk; the image is read once and written onto all at once";

@@ -155,6 +155,8 @@ bool HttpDownload::Transfer(bool resuming, QString& failure) {
 size_t HttpDownload::OnHeader(char* data, size_t size, size_t count, void* self) {
     auto& download = *static_cast<HttpDownload*>(self);
     const QByteArray line(data, static_cast<qsizetype>(size * count));
+    if (line.startsWith("HTTP/"))
+        download.m_answer = {}; // a redirect's head: the next one counts
     HeaderValue(line, "ETag", download.m_answer.etag);
     HeaderValue(line, "Last-Modified", download.m_answer.lastModified);
     return size * count;

@@ -150,6 +150,7 @@ QString ImageChunkReader::StoredSha256() {
 
 ImageChunkReader::Chunk ImageChunkReader::NextStored() {
     const ChunkReader::Chunk stored = m_reader->Next();
+    m_storedRead += stored.size;
     Chunk chunk{stored.data, stored.size, stored.offset, {}, false};
     if (stored.error != 0)
         chunk.failure = ReadFailure(stored.offset + stored.size, stored.error);
@@ -214,6 +215,7 @@ bool ImageChunkReader::TakeInput(QString& failure) {
         return false;
     }
     m_storedHash.Update(m_input.data, m_input.size);
+    m_storedRead += m_input.size;
     m_inputEnded = m_input.size < ChunkReader::kChunkSize;
     if (m_inputEnded && !(failure = DownloadFailureOr({})).isEmpty())
         return false;

@@ -54,6 +54,10 @@ class ImageChunkReader {
     // Of a downloaded image's bytes as published, once all of them came;
     // empty before that and for a file.
     QString DownloadedSha256() const;
+    // The image is a download.
+    bool Downloading() const { return m_download != nullptr; }
+    // The bytes as stored taken so far: a download's bytes received.
+    uint64_t StoredBytesRead() const { return m_storedRead; }
 
   private:
     static std::unique_ptr<ImageChunkReader>
@@ -87,5 +91,6 @@ class ImageChunkReader {
     uint64_t m_decodedOffset = 0;
     std::vector<unsigned char> m_output;
     Sha256 m_storedHash;
+    uint64_t m_storedRead = 0;
     QString m_storedSha256;
 };

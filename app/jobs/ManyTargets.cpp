@@ -100,6 +100,10 @@ class ManyTargetsRun {
 
     ManyTargetsReport Run() {
         m_report.targets.resize(static_cast<size_t>(m_request.targets.size()));
+        // Asked before the download starts: a server that answers one
+        // request at a time would hold this question behind it.
+        m_total =
+            RestoreExpectedBytes(m_request.image) * static_cast<uint64_t>(m_request.targets.size());
         QString problem;
         // A download that waits for its server must not hold a stop up.
         auto reader = ImageChunkReader::Open(
@@ -108,10 +112,10 @@ class ManyTargetsRun {
             m_report.imageFailure = problem;
             return Judged();
         }
-        m_total =
-            RestoreExpectedBytes(m_request.image) * static_cast<uint64_t>(m_request.targets.size());
         StartJobs();
+        m_reader = reader.get();
         Feed(*reader);
+        m_reader = nullptr;
         reader.reset();
         for (const auto& job : m_jobs) {
             if (m_report.imageComplete && !m_stop)
@@ -249,6 +253,11 @@ class ManyTargetsRun {
         uint64_t written = 0;
         for (const auto& job : m_jobs)
             written += job->bytesDone;
+        if (m_reader && m_reader->Downloading() &&
+            m_reader->StoredBytesRead() != m_lastDownloaded) {
+            m_lastDownloaded = m_reader->StoredBytesRead();
+            m_observer.Downloaded(m_lastDownloaded);
+        }
         if (written != m_lastWritten) {
             m_lastWritten = written;
             m_observer.Progress(written, m_total);
@@ -318,6 +327,8 @@ class ManyTargetsRun {
     std::atomic<bool> m_stop{false};
     uint64_t m_total = 0;
     uint64_t m_lastWritten = 0;
+    const ImageChunkReader* m_reader = nullptr; // while the image is read
+    uint64_t m_lastDownloaded = 0;
     QString m_digest;
 };
 

@@ -49,6 +49,8 @@ class ManyTargetsObserver {
     virtual bool StopRequested() = 0;
     // Bytes written so far over all targets, of `total` (0 when unknown).
     virtual void Progress(uint64_t written, uint64_t total) = 0;
+    // An image downloaded from a web address: the bytes received so far.
+    virtual void Downloaded(uint64_t bytes) { (void)bytes; }
     // A text one target's engine job sent for the log (a failure).
     virtual void TargetText(size_t target, const QString& text) = 0;
     // A target's check after writing reads `length` bytes back.

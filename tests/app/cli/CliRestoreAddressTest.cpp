@@ -180,6 +180,12 @@ TEST_F(CliRestoreAddress, ADroppedConnectionIsResumedFromWhereItStopped) {
         resumed =
             resumed || head.toLower().contains("range: bytes=" + QByteArray::number(cut) + "-");
     EXPECT_TRUE(resumed) << server.RequestHeads().join("\n---\n").toStdString();
+    // The progress says how much came, beside what was written.
+    qint64 downloaded = 0;
+    for (const QJsonObject& line : run.JsonLines())
+        downloaded = std::max(downloaded, line["downloadedBytes"].toInteger());
+    EXPECT_GT(downloaded, 0);
+    EXPECT_LE(downloaded, static_cast<qint64>(kImageSize));
 }
 
 TEST_F(CliRestoreAddress, AFileChangedOnTheServerIsNotResumed) {
