@@ -11,7 +11,6 @@
 
 #include "QtPrinters.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -46,14 +45,8 @@ class CliRestoreAddress : public ::testing::Test {
     void SetUp() override {
         if (const std::string why = testsupport::LoopDevicesUnavailable(); !why.empty())
             GTEST_SKIP() << why;
-        static int argc = 1;
-        static char name[] = "cli_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        if (!updatetest::TrustedCertificate().IsValid())
-            GTEST_SKIP() << "openssl cannot make the test's certificate";
-        updatetest::TrustTestAuthorityForCurl();
+        if (const std::string why = updatetest::PrepareDownloadTests(); !why.empty())
+            GTEST_SKIP() << why;
         testsupport::WritePatternFile(m_dir / "image.img", kImageSize);
         raw = ReadAll(m_dir / "image.img");
         disk = std::make_unique<LoopDisk>(m_dir / "disk", kDiskSize, "");

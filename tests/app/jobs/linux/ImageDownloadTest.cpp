@@ -12,8 +12,6 @@
 
 #include "QtPrinters.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,14 +30,8 @@ const QByteArray kImage(3 << 20, 'x');
 class ImageDownload : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "jobs_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        if (!updatetest::TrustedCertificate().IsValid())
-            GTEST_SKIP() << "openssl cannot make the test's certificate";
-        updatetest::TrustTestAuthorityForCurl();
+        if (const std::string why = updatetest::PrepareDownloadTests(); !why.empty())
+            GTEST_SKIP() << why;
     }
 };
 

@@ -75,12 +75,12 @@ class ManyTargets : public ::testing::Test {
         out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
         return image;
     }
-    // A disk whose every byte is 0xFF, so that a zero area left unwritten shows.
+    // A disk whose first 16 MiB (more than any image here) are 0xFF, so that
+    // a zero area left unwritten shows.
     std::unique_ptr<LoopDisk> Target(const fs::path& backing) {
         auto disk = std::make_unique<LoopDisk>(backing, kDiskSize, "");
         testsupport::MustRun("tr '\\000' '\\377' < /dev/zero | dd of=" + disk->Device() +
-                             " bs=1M count=" + std::to_string(kDiskSize >> 20) +
-                             " iflag=fullblock oflag=direct status=none");
+                             " bs=1M count=16 iflag=fullblock oflag=direct status=none");
         return disk;
     }
 

@@ -1,5 +1,6 @@
 #include "ServerThread.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +49,18 @@ void TrustTestAuthorityForCurl() {
         file.write(TrustedCertificate().certificate.toPem());
     file.close();
     ::setenv("SSL_CERT_FILE", path.toLocal8Bit().constData(), 1);
+}
+
+std::string PrepareDownloadTests() {
+    static int argc = 1;
+    static char name[] = "download_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    if (!TrustedCertificate().IsValid())
+        return "openssl cannot make the test's certificate";
+    TrustTestAuthorityForCurl();
+    return {};
 }
 
 } // namespace updatetest

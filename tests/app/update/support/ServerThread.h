@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <future>
+#include <string>
 
 namespace updatetest {
 
@@ -41,5 +42,10 @@ class ServerThread {
 // Writes the trusted test certificate where SSL_CERT_FILE names it, so that
 // downloads through libcurl in this process and its children trust it.
 void TrustTestAuthorityForCurl();
+
+// What a test of downloads needs first: an application object for the
+// server's thread, the test certificate, and libcurl trusting it. Empty
+// when ready, else the reason to skip.
+std::string PrepareDownloadTests();
 
 } // namespace updatetest
