@@ -250,10 +250,12 @@ ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
         console.Error(report.imageFailure);
     if (report.verdict == ManyTargetsReport::Verdict::Stopped)
         console.Error(kUserAbortsRestore);
-    SayImageSha256(console, result, report, image);
+    // What the lines show of an address: never its user name and password.
+    const QString shown = IsImageAddress(image) ? ShownAddress(image) : image;
+    SayImageSha256(console, result, report, shown);
     QJsonArray results;
     for (size_t i = 0; i < targets.size(); ++i)
-        results.append(ReportTarget(console, report.targets[i], targets[i], image));
+        results.append(ReportTarget(console, report.targets[i], targets[i], shown));
     result.Set("targets", results);
     result.Set("imageBytes", static_cast<qint64>(report.imageBytes));
     result.Set("succeeded", report.SucceededCount());
@@ -265,7 +267,7 @@ ExitStatus RunRestoreToMany(Console& console, const CliRequest& request) {
             return target.checksumCheck != JobReport::ChecksumCheck::NotRun;
         });
     ReportChecksumFile(console, result,
-                       checked == report.targets.end() ? report.targets[0] : *checked, image,
+                       checked == report.targets.end() ? report.targets[0] : *checked, shown,
                        request.verify);
     if (checked != report.targets.end() && !checked->checksumMismatch.isEmpty())
         console.Error(checked->checksumMismatch);

@@ -201,11 +201,19 @@ TEST_F(CliRestoreAddress, AUserNameAndPasswordNeverShow) {
     url.setUserName("reader");
     url.setPassword("hunter2");
 
-    const CliRun run = Restore(url);
+    // Both with the result as JSON and with the lines for people, checked.
+    for (const QStringList& options : {QStringList{}, QStringList{"--verify"}}) {
+        const CliRun json = Restore(url, options);
+        const CliRun lines =
+            RunCli(QStringList{"restore", url.toString(), Q(disk->Device()), "--yes"} + options);
 
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_FALSE(run.out.contains("hunter2")) << run.out;
-    EXPECT_FALSE(run.err.contains("hunter2")) << run.err;
+        for (const CliRun* run : {&json, &lines}) {
+            EXPECT_EQ(run->status, 0) << run->err;
+            EXPECT_FALSE(run->out.contains("hunter2")) << run->out;
+            EXPECT_FALSE(run->err.contains("hunter2")) << run->err;
+        }
+        EXPECT_TRUE(lines.out.contains("have been restored")) << lines.out;
+    }
     EXPECT_TRUE(TargetHoldsTheImage());
 }
 
