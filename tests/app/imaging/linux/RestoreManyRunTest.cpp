@@ -63,6 +63,9 @@ class RestoreManyRun : public LoopDiskWindow<RestoreWindow> {
     }
 
     QString image;
+    // Declared before the disks, so that a disk on it is detached before it
+    // is unmounted.
+    std::unique_ptr<testsupport::SmallTmpfs> small;
     std::vector<std::unique_ptr<LoopDisk>> disks;
 };
 
@@ -96,8 +99,8 @@ TEST_F(RestoreManyRun, WritesEveryTickedTargetAfterOneQuestion) {
 // The middle disk lies on a 4 MiB file system: its writes fail, the
 // others take the image, and the box names the one that failed.
 TEST_F(RestoreManyRun, OneFailingTargetIsNamedAndTheOthersHoldTheImage) {
-    testsupport::SmallTmpfs small(m_dir / "small", "4m");
-    ASSERT_TRUE(small.Mounted());
+    small = std::make_unique<testsupport::SmallTmpfs>(m_dir / "small", "4m");
+    ASSERT_TRUE(small->Mounted());
     const std::vector<std::string> devices{Attach(m_dir / "a").Device(),
                                            Attach(m_dir / "small" / "b").Device(),
                                            Attach(m_dir / "c").Device()};
