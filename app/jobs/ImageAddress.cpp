@@ -149,7 +149,10 @@ ImageAddressFacts ProbeImageAddress(const QString& url) {
     }
     facts.file = head.facts;
     facts.content.fileBytes = head.facts.length;
-    if (!facts.content.Compressed() || !head.partial || head.facts.length == 0)
+    // zstd records no total: its size is the sum over frames found by
+    // walking every block, which needs the whole file, not its ends.
+    if (!facts.content.Compressed() || facts.content.format == ImageFormat::Zstd ||
+        !head.partial || head.facts.length == 0)
         return facts;
     QByteArray tail = head.body;
     if (head.facts.length > static_cast<uint64_t>(head.body.size())) {
