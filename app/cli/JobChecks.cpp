@@ -35,44 +35,53 @@ VerifyWatch ConsoleWatch(Progress& progress, uint64_t total) {
 // compressed image file it read whole.
 ExitStatus Report(Console& console, CommandResult& result, const VerifyResult& check,
                   const QString& a, const QString& b, const QString& stored) {
+    result.Set("verify", VerifyJson(check));
+    switch (check.verdict) {
+    case VerifyResult::Verdict::Identical:
+        console.Say((IsCompressedImage(a) ? QString(kVerifySha256DecompressedOf)
+                                          : QStringLiteral("SHA-256 of '%1': %2"))
+                        .arg(a, check.sha256));
+        if (!check.storedSha256.isEmpty())
+            console.Say(QString(kVerifyStoredSha256).arg(stored, check.storedSha256));
+        console.Say(
+            QStringLiteral("'%1' holds the same %2 bytes as '%3'.").arg(b).arg(check.bytes).arg(a));
+        return ExitStatus::Success;
+    case VerifyResult::Verdict::Different:
+    case VerifyResult::Verdict::Failed:
+        console.Error(check.problem);
+        return ExitStatus::Failure;
+    case VerifyResult::Verdict::Stopped:
+        console.Error(kVerifyStopped);
+        return ExitStatus::Stopped;
+    }
+    return ExitStatus::Failure;
+}
+
+} // namespace
+
+QJsonObject VerifyJson(const VerifyResult& check) {
     QJsonObject verify{{"bytes", static_cast<qint64>(check.bytes)}};
-    ExitStatus status = ExitStatus::Failure;
     switch (check.verdict) {
     case VerifyResult::Verdict::Identical:
         verify.insert("status", "identical");
         verify.insert("sha256", check.sha256);
-        console.Say((IsCompressedImage(a) ? QString(kVerifySha256DecompressedOf)
-                                          : QStringLiteral("SHA-256 of '%1': %2"))
-                        .arg(a, check.sha256));
-        if (!check.storedSha256.isEmpty()) {
+        if (!check.storedSha256.isEmpty())
             verify.insert("storedSha256", check.storedSha256);
-            console.Say(QString(kVerifyStoredSha256).arg(stored, check.storedSha256));
-        }
-        console.Say(
-            QStringLiteral("'%1' holds the same %2 bytes as '%3'.").arg(b).arg(check.bytes).arg(a));
-        status = ExitStatus::Success;
         break;
     case VerifyResult::Verdict::Different:
         verify.insert("status", "different");
         if (check.differenceFound)
             verify.insert("firstDifference", static_cast<qint64>(check.firstDifference));
-        console.Error(check.problem);
         break;
     case VerifyResult::Verdict::Failed:
         verify.insert("status", "failed");
-        console.Error(check.problem);
         break;
     case VerifyResult::Verdict::Stopped:
         verify.insert("status", "stopped");
-        console.Error(kVerifyStopped);
-        status = ExitStatus::Stopped;
         break;
     }
-    result.Set("verify", verify);
-    return status;
+    return verify;
 }
-
-} // namespace
 
 ExitStatus JobStatus(const JobOutcome& outcome) {
     // A stop that came after the whole copy found nothing of it to stop.

@@ -6,6 +6,7 @@
 #include "DriveChoice.h"
 #include "EngineJob.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,10 @@ ExitStatus JobStatus(const JobOutcome& outcome);
 
 // The status of the whole run, check included.
 ExitStatus RunStatus(const JobReport& report);
+
+// What the check found, as the result object carries it: its status, the
+// bytes compared, the digests or the first difference.
+QJsonObject VerifyJson(const VerifyResult& check);
 
 // Adds the job's figures to the result object.
 void RecordJob(CommandResult& result, const JobReport& report);

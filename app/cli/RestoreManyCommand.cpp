@@ -77,41 +77,10 @@ class ConsoleManyObserver : public ManyTargetsObserver {
     std::optional<::Progress> m_check;
 };
 
-const char* TargetStatusWord(const JobReport& report) {
-    switch (report.verdict) {
-    case JobReport::Verdict::Succeeded:
-        return "success";
-    case JobReport::Verdict::Stopped:
-        return "stopped";
-    case JobReport::Verdict::Failed:
-        break;
-    }
-    return "failure";
-}
-
 QJsonObject VerifyObject(const JobReport& report) {
     if (!report.verifySkipped.isEmpty())
         return {{"status", "skipped"}, {"reason", report.verifySkipped}};
-    const VerifyResult& check = *report.verify;
-    QJsonObject verify{{"bytes", static_cast<qint64>(check.bytes)}};
-    switch (check.verdict) {
-    case VerifyResult::Verdict::Identical:
-        verify.insert("status", "identical");
-        verify.insert("sha256", check.sha256);
-        break;
-    case VerifyResult::Verdict::Different:
-        verify.insert("status", "different");
-        if (check.differenceFound)
-            verify.insert("firstDifference", static_cast<qint64>(check.firstDifference));
-        break;
-    case VerifyResult::Verdict::Failed:
-        verify.insert("status", "failed");
-        break;
-    case VerifyResult::Verdict::Stopped:
-        verify.insert("status", "stopped");
-        break;
-    }
-    return verify;
+    return VerifyJson(*report.verify);
 }
 
 // One target's lines and its object in the result.
@@ -120,7 +89,7 @@ QJsonObject ReportTarget(Console& console, const JobReport& report, const DriveC
     const JobOutcome& job = report.outcome;
     QJsonObject object{{"destination", target.displayName},
                        {"destinationDevice", target.device},
-                       {"status", TargetStatusWord(report)},
+                       {"status", StatusWord(RunStatus(report))},
                        {"bytesWritten", static_cast<qint64>(job.ReceivedBytes())}};
     if (report.Succeeded()) {
         console.Say(
