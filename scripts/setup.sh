@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config git
     libgtest-dev libgmock-dev
-    libblkid-dev libudev-dev libssl-dev zlib1g-dev liblzma-dev libzstd-dev libxxhash-dev libz-mingw-w64-dev
+    libblkid-dev libext2fs-dev ntfs-3g-dev ntfs-3g mtools libudev-dev libssl-dev zlib1g-dev liblzma-dev libzstd-dev libxxhash-dev libz-mingw-w64-dev
     libcurl4-openssl-dev
     qt6-base-dev openssl
     libfuse3-dev fuse3
