@@ -53,6 +53,19 @@ WholeBecause Untrusted(const ext2_filsys fs, uint64_t partitionSize) {
     return WholeBecause::Nothing;
 }
 
+// The groups' own metadata are copied whatever the bitmap says: superblock
+// and descriptor copies, bitmaps and inode tables. The descriptors were
+// checked, so their locations lie inside the file system.
+void KeepGroupMetadata(const ext2_filsys fs) {
+    for (dgrp_t group = 0; group < fs->group_desc_count; ++group) {
+        ext2fs_reserve_super_and_bgd(fs, group, fs->block_map);
+        ext2fs_mark_block_bitmap2(fs->block_map, ext2fs_block_bitmap_loc(fs, group));
+        ext2fs_mark_block_bitmap2(fs->block_map, ext2fs_inode_bitmap_loc(fs, group));
+        ext2fs_mark_block_bitmap_range2(fs->block_map, ext2fs_inode_table_loc(fs, group),
+                                        fs->inode_blocks_per_group);
+    }
+}
+
 std::vector<Area> FreeRuns(const ext2_filsys fs, const Extent& partition) {
     AreaList areas(partition.offset, partition.End());
     const blk64_t last = ext2fs_blocks_count(fs->super) - 1;
@@ -79,8 +92,13 @@ MapResult MapExt(const Extent& partition) {
         return CopyWhole(WholeBecause::Unreadable, ErrorText(error));
     if (const WholeBecause why = Untrusted(fs.get(), partition.size); why != WholeBecause::Nothing)
         return CopyWhole(why, why == WholeBecause::Unreadable ? "the file system has errors" : "");
+    // Group descriptors that point outside their groups, or fail their
+    // checksums, would give a bitmap of anything.
+    if (const errcode_t error = ext2fs_check_desc(fs.get()))
+        return CopyWhole(WholeBecause::Unreadable, ErrorText(error));
     if (const errcode_t error = ext2fs_read_block_bitmap(fs.get()))
         return CopyWhole(WholeBecause::Unreadable, ErrorText(error));
+    KeepGroupMetadata(fs.get());
     return {WholeBecause::Nothing, {}, FreeRuns(fs.get(), partition)};
 }
 

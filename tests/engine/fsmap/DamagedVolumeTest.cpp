@@ -107,6 +107,10 @@ const Damage kDamages[] = {
          WriteBytes(image, std::stoull(at) * 4096, std::string(4096, '\x5a'));
      },
      0, "ext4", WholeBecause::Unreadable, true},
+    // Descriptors that point anywhere: their bitmaps must not be read as maps.
+    {"ExtGroupDescriptorsOverwritten", 32 << 20, "mkfs.ext4 -q -F -E nodiscard -b 4096",
+     [](const fs::path& image) { WriteBytes(image, 4096, std::string(4096, '\xff')); }, 0, "ext4",
+     WholeBecause::Unreadable, true},
     {"ExtCutShort", 32 << 20, "mkfs.ext4 -q -F -E nodiscard", nullptr, 16 << 20, "ext4",
      WholeBecause::LargerThanPartition, false},
     {"NtfsBitmapRecordBroken", 32 << 20, "mkntfs -q -F -f", BreakNtfsBitmapRecord, 0, "ntfs",
