@@ -13,6 +13,7 @@ set(VORLIK_OS_SOURCES
     linux/PathKinds.cpp
     linux/RecordedImageSize.cpp
     linux/SourceOverlap.cpp
+    linux/SourceUse.cpp
     linux/VolumeLocks.cpp
     linux/VolumeSize.cpp
     linux/VersionNote.cpp
@@ -20,7 +21,7 @@ set(VORLIK_OS_SOURCES
 # The one version of both deliverables, as the library's version note.
 set_source_files_properties(linux/VersionNote.cpp PROPERTIES COMPILE_DEFINITIONS
     "VORLIK_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};VORLIK_VERSION_MINOR=${PROJECT_VERSION_MINOR};VORLIK_VERSION_PATCH=${PROJECT_VERSION_PATCH};VORLIK_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}")
-set(VORLIK_OS_LIBRARIES PkgConfig::BLKID vorlik_blockdev)
+set(VORLIK_OS_LIBRARIES PkgConfig::BLKID vorlik_blockdev vorlik_fsmap)
 
 # Exactly the three exports are visible.
 function(vorlik_os_link_options target)

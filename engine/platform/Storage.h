@@ -161,4 +161,27 @@ bool ReleaseVolumes(LockedVolumes& locked);
 // Makes the system read the disk's partition layout again; result ignored.
 void UpdateDiskProperties(Handle disk);
 
+// The file systems on a source, for a copy of only what they use: one
+// entry per partition (or one for the whole source), and every area that
+// their maps say is unused, sorted and merged. A build that reads no file
+// systems lists the whole source, read whole.
+struct VolumeUse {
+    uint32_t number = 0; // in the partition table; 0 without one
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    uint64_t unusedBytes = 0;
+    std::u16string fileSystem;
+    std::u16string detail; // why its map could not be read; may be empty
+    uint32_t whole = 0;    // VORLIK_VOLUME_*
+};
+struct SourceArea {
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+struct SourceUse {
+    std::vector<VolumeUse> volumes;
+    std::vector<SourceArea> unused;
+};
+SourceUse MapSourceUse(Handle source, uint64_t length);
+
 } // namespace vorlik::os

@@ -38,6 +38,7 @@ int32_t CopyRun::Run(const std::u16string& source, const std::u16string& destina
         destinationOpened = CodingAvailable(source, destination);
         if (destinationOpened) {
             ReportSourceSize();
+            SkipUnusedAreas();
             destinationOpened = PrepareRescue(destination) && OpenDestination(destination) &&
                                 (!m_continuing || ContinuesRescue());
         }
@@ -71,6 +72,7 @@ void CopyRun::TakeAsks(int32_t answer) {
         asks == VORLIK_SEND_WRITTEN_DATA || (tagged && (asks & VORLIK_ASK_WRITTEN_DATA) != 0);
     m_sendSourceSize = tagged && (asks & VORLIK_ASK_SOURCE_SIZE) != 0;
     m_askRescue = tagged && (asks & VORLIK_ASK_RESCUE) != 0;
+    m_usedOnly = tagged && (asks & VORLIK_ASK_USED_ONLY) != 0;
 }
 
 bool CopyRun::OpenSource(const std::u16string& source) {
@@ -103,6 +105,32 @@ void CopyRun::ReportSourceSize() {
                               ? os::RecordedImageSize(m_source.GetHandle(), m_coding.format)
                               : m_sourceSize;
     m_channel.Send(JOBMSG_SOURCE_SIZE, &size);
+}
+
+// Only the areas the source's file systems use are read; what they leave
+// unused reads as zeros, which a raw image keeps as holes. The caller hears
+// of every partition before anything is written. A compressed image is
+// decoded whole: its unused areas are not known before it is read.
+void CopyRun::SkipUnusedAreas() {
+    if (!m_usedOnly || m_coding.way == ImageCoding::Way::Decompress)
+        return;
+    const uint64_t length = m_source.GetDataEnd() ? m_source.GetDataEnd() : m_sourceSize;
+    os::SourceUse use = os::MapSourceUse(m_source.GetHandle(), length);
+    for (const os::VolumeUse& volume : use.volumes)
+        SendVolumeMap(volume);
+    m_source.SetSkippedAreas(SkippedAreas(std::move(use.unused)));
+}
+
+void CopyRun::SendVolumeMap(const os::VolumeUse& volume) {
+    const VorlikVolumeMap map{volume.offset,
+                              volume.size,
+                              volume.size - volume.unusedBytes,
+                              volume.unusedBytes,
+                              volume.fileSystem.c_str(),
+                              volume.detail.c_str(),
+                              volume.whole,
+                              volume.number};
+    m_channel.Send(JOBMSG_VOLUME_MAP, &map);
 }
 
 // A compressed format this build cannot handle fails the job before the

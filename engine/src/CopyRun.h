@@ -42,6 +42,8 @@ class CopyRun {
     bool PrepareTarget(const std::u16string& destination);
     void MeasureSource();
     void ReportSourceSize();
+    void SkipUnusedAreas();
+    void SendVolumeMap(const os::VolumeUse& volume);
     void AttachImageEnds();
     uint64_t PledgedSize() const;
     void CopyLoop();
@@ -83,6 +85,7 @@ class CopyRun {
     bool m_sendWrittenData = false; // the caller asked for the bytes it gets
     bool m_sendSourceSize = false;  // the caller asked for the source's logical size
     bool m_askRescue = false;       // the caller asked for the rescue messages
+    bool m_usedOnly = false;        // the caller asked to read only the used areas
     // A raw copy of a disk, volume or file into an image file reads good
     // areas first and keeps a map of what it read.
     std::unique_ptr<RescueCopy> m_rescue;

@@ -22,6 +22,7 @@ bool CFileEx::Open(const std::u16string& path, os::OpenMode mode, CFileException
     m_goodSector = UINT64_MAX;
     m_unreadable.Reset();
     m_failureAt = UINT64_MAX;
+    m_skipped = {};
     if (!CFile::Open(path, mode, error))
         return false;
     int ignored = 0;
@@ -97,7 +98,12 @@ size_t CFileEx::Read(void* buffer, size_t count) {
     uint64_t sectorWiseUntil = pos; // a failed read's span, narrowed sector by sector
     bool found = false;             // the narrowing met an unreadable sector
     while (pos < end) {
-        const Attempt attempt = Plan(pos, end, sectorWiseUntil);
+        if (const uint64_t skipped = m_skipped.SkippedFrom(pos, end)) {
+            std::memset(out + (pos - start), 0, static_cast<size_t>(skipped));
+            pos += skipped;
+            continue;
+        }
+        const Attempt attempt = Plan(pos, m_skipped.ReadableUntil(pos, end), sectorWiseUntil);
         size_t got = 0;
         const bool ok = ReadOnce(out + (pos - start), attempt, pos, got);
         if (ok) {
@@ -155,6 +161,12 @@ size_t CFileEx::Read(void* buffer, size_t count) {
 
 bool CFileEx::ReadSpan(void* buffer, size_t count, uint64_t offset, bool uncached, size_t& got) {
     got = 0;
+    if (const uint64_t skipped = m_skipped.SkippedFrom(offset, offset + count)) {
+        std::memset(buffer, 0, static_cast<size_t>(skipped));
+        got = static_cast<size_t>(skipped);
+        return true;
+    }
+    count = static_cast<size_t>(m_skipped.ReadableUntil(offset, offset + count) - offset);
     if (ReadOnce(buffer, {count, uncached}, offset, got)) {
         if (got > 0)
             Readable(offset, got);

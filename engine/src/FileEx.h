@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ProbeSchedule.h"
+#include "SkippedAreas.h"
 #include "UncachedReader.h"
 #include "classlib/File.h"
 
@@ -59,6 +60,10 @@ class CFileEx : public CFile {
     uint64_t GetDataEnd() const { return m_dataEnd; }
     // The unit in which unreadable data is filled and counted.
     uint32_t GetSectorSize() const { return m_sectorSize; }
+
+    // Areas that read as zeros without being read: what the source's file
+    // systems leave unused, when only the used areas are copied.
+    void SetSkippedAreas(SkippedAreas areas) { m_skipped = std::move(areas); }
 
     void SetReplaceData(uint8_t value) { m_replaceData = value; }
     uint64_t GetBadSectors() const { return m_badSectors; }
@@ -125,6 +130,7 @@ class CFileEx : public CFile {
     // with nothing readable makes the reader check that the medium is there.
     ProbeSchedule m_unreadable{1ull << 20, 64ull << 20};
     std::function<bool()> m_stopQuestion;
+    SkippedAreas m_skipped;
 };
 
 } // namespace vorlik

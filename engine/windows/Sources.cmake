@@ -9,6 +9,7 @@ set(VORLIK_OS_SOURCES
     windows/PathKinds.cpp
     windows/RecordedImageSize.cpp
     windows/SourceOverlap.cpp
+    windows/SourceUse.cpp
     windows/VolumeLocks.cpp
     windows/VolumeSize.cpp
     windows/ZeroAreas.cpp

@@ -52,7 +52,14 @@ enum {
      * that asked with VORLIK_ASK_RESCUE, about once a second while the job
      * reads (also inside a slow bad area), at every change of phase, and
      * once at the end, before JOBMSG_TOTAL_BYTES. */
-    JOBMSG_RESCUE_STATUS = 2229
+    JOBMSG_RESCUE_STATUS = 2229,
+    /* const VorlikVolumeMap*: one partition of the source (or the source
+     * itself, without a partition table) and what of it is read. Sent once
+     * for each, in the order of their offsets, after JOBMSG_SOURCE_SIZE and
+     * before the destination is opened, only to a caller that asked with
+     * VORLIK_ASK_USED_ONLY and only when the source is read as it is (not a
+     * compressed image). */
+    JOBMSG_VOLUME_MAP = 2230
 };
 
 /* The answer to JOBMSG_SOURCE that asks for JOBMSG_WRITTEN_DATA alone. */
@@ -63,6 +70,32 @@ enum {
 #define VORLIK_ASK_WRITTEN_DATA 0x1
 #define VORLIK_ASK_SOURCE_SIZE 0x2
 #define VORLIK_ASK_RESCUE 0x4
+/* Read only the areas the source's known file systems use: what they leave
+ * unused is not read and is copied as zeros (holes in a raw image file). */
+#define VORLIK_ASK_USED_ONLY 0x8
+
+/* Why a partition is read whole when only used areas are asked for. */
+enum {
+    VORLIK_VOLUME_MAPPED = 0,              /* its unused areas are skipped */
+    VORLIK_VOLUME_NO_FILE_SYSTEM = 1,      /* no file system was recognised */
+    VORLIK_VOLUME_UNKNOWN_FILE_SYSTEM = 2, /* one whose map is not read */
+    VORLIK_VOLUME_UNREADABLE = 3,          /* its map could not be read */
+    VORLIK_VOLUME_NEEDS_RECOVERY = 4,      /* a journal awaits recovery, or marked dirty */
+    VORLIK_VOLUME_LARGER_THAN_PARTITION = 5, /* its file system claims more than it holds */
+    VORLIK_VOLUME_OVERLAPPING = 6,         /* it overlaps another partition */
+    VORLIK_VOLUME_NOT_MAPPED_HERE = 7      /* this build reads no file systems */
+};
+
+typedef struct VorlikVolumeMap {
+    uint64_t offset;              /* where it starts on the source */
+    uint64_t size;                /* its length */
+    uint64_t usedBytes;           /* bytes of it that are read */
+    uint64_t skippedBytes;        /* bytes of it left unread, copied as zeros */
+    const VorlikChar* fileSystem; /* the file system's name; empty when none is known */
+    const VorlikChar* detail;     /* why its map could not be read; may be empty */
+    uint32_t whole;               /* VORLIK_VOLUME_* */
+    uint32_t number;              /* its number in the partition table; 0 without one */
+} VorlikVolumeMap;
 
 typedef struct VorlikWrittenData {
     const void* data; /* valid only during the call */

@@ -217,6 +217,56 @@ TEST_F(SourceReader, StopQuestionIsAskedAfterEveryFailingReadAndEndsTheRead) {
     EXPECT_TRUE(reader.reads.back() == reader.failed.back()) << "read on after the stop";
 }
 
+// Areas a file system leaves unused are zeros without a read: not one
+// read touches them, so an unreadable sector inside one is never tried,
+// and every other byte, also beside them, is the source's.
+TEST_F(SourceReader, SkippedAreasReadAsZerosWithoutTouchingTheMedium) {
+    const uint64_t size = 4 * kTransfer + 1536;
+    const std::vector<vorlik::os::SourceArea> skipped = {
+        {0, 4096},                     // at the start
+        {kTransfer - 1024, 2048},      // across a transfer's boundary
+        {kTransfer + 8192, kTransfer}, // a whole transfer's length
+        {3 * kTransfer + 512, 512},    // one sector, beside a bad one
+        {4 * kTransfer, 1536}};        // to the end
+    FaultyReader reader;
+    OpenSource(reader, size);
+    reader.SetSkippedAreas(vorlik::SkippedAreas(skipped));
+    reader.unreadable = {{kTransfer + 9000, kTransfer + 9001}, {3 * kTransfer, 3 * kTransfer + 1}};
+    reader.SetReplaceData(0xEE);
+
+    const std::vector<uint8_t> image = ReadAll(reader);
+
+    ASSERT_EQ(image.size(), size);
+    const auto skippedAt = [&](uint64_t i) {
+        return std::any_of(skipped.begin(), skipped.end(),
+                           [&](auto a) { return i >= a.offset && i < a.offset + a.length; });
+    };
+    for (uint64_t i = 0; i < size; ++i) {
+        const uint8_t expected = skippedAt(i)                                    ? 0
+                                 : i >= 3 * kTransfer && i < 3 * kTransfer + 512 ? 0xEE
+                                                                                 : PatternByte(i);
+        ASSERT_EQ(image[i], expected) << "at " << i;
+    }
+    for (const auto& [offset, count] : reader.reads) {
+        for (const auto& area : skipped)
+            EXPECT_FALSE(offset < area.offset + area.length && offset + count > area.offset)
+                << "read " << count << " at " << offset;
+    }
+    EXPECT_EQ(reader.GetBadSectors(), 1u);
+
+    // A rescue's single reads stop where a skipped area begins and get its
+    // zeros from there on, without a read.
+    std::vector<uint8_t> span(kTransfer, 0xAA);
+    size_t got = 0;
+    reader.reads.clear();
+    ASSERT_TRUE(reader.ReadSpan(span.data(), kTransfer, kTransfer / 2, false, got));
+    EXPECT_EQ(got, kTransfer / 2 - 1024);
+    ASSERT_TRUE(reader.ReadSpan(span.data(), kTransfer, kTransfer - 1024, false, got));
+    EXPECT_EQ(got, 2048u);
+    EXPECT_TRUE(std::all_of(span.begin(), span.begin() + 2048, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(reader.reads.size(), 1u);
+}
+
 TEST_F(SourceReader, SeekFollowsItsOrigin) {
     FaultyReader reader;
     OpenSource(reader, 10000);
