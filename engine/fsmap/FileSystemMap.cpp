@@ -39,6 +39,9 @@ VolumeMap MapSlot(int fd, const Slot& slot) {
     else if (probed.ambiguous)
         result =
             CopyWhole(WholeBecause::UnknownFileSystem, "signatures of more than one file system");
+    else if (probed.unreadable)
+        result = CopyWhole(WholeBecause::Unreadable, "its file system could not be identified: "
+                                                     "a read failed");
     else if (probed.type.empty())
         result = CopyWhole(WholeBecause::NoFileSystem);
     else

@@ -23,11 +23,13 @@ Probed ProbeFileSystem(int fd, uint64_t offset, uint64_t size) {
     blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_TYPE);
     const int found = blkid_do_safeprobe(probe.get());
     if (found == -2)
-        return {{}, true};
+        return {{}, true, false};
+    if (found == -1)
+        return {{}, false, true};
     const char* type = nullptr;
     if (found != 0 || blkid_probe_lookup_value(probe.get(), "TYPE", &type, nullptr) != 0 || !type)
         return {};
-    return {type, false};
+    return {type, false, false};
 }
 
 } // namespace fsmap

@@ -153,6 +153,36 @@ INSTANTIATE_TEST_SUITE_P(Answers, FileCopyAsking,
                                            AskCase{"Both", true, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A source without a file system the engine can map is read whole, and
+// the one map sent says why: none was recognised, or this build reads none.
+TEST(FileCopyRecord, UsedOnlyOfASourceWithoutAFileSystemCopiesEveryByteAndSaysWhy) {
+    TempDir dir;
+    const uint64_t size = 3 * kTransfer + 512;
+    WritePatternFile(dir / "source.bin", size);
+    JobRecorder job;
+    job.AskForUsedOnly();
+
+    EXPECT_EQ(job.Run(dir / "source.bin", dir / "image.img"), 1);
+
+    EXPECT_TRUE(SameContent(dir / "source.bin", dir / "image.img"));
+    ASSERT_EQ(job.volumes.size(), 1u);
+    const VorlikVolumeMap& map = job.volumes[0].map;
+#ifdef _WIN32
+    EXPECT_EQ(map.whole, static_cast<uint32_t>(VORLIK_VOLUME_NOT_MAPPED_HERE));
+#else
+    EXPECT_EQ(map.whole, static_cast<uint32_t>(VORLIK_VOLUME_NO_FILE_SYSTEM));
+#endif
+    EXPECT_EQ(map.offset, 0u);
+    EXPECT_EQ(map.size, size);
+    EXPECT_EQ(map.usedBytes, size);
+    EXPECT_EQ(map.skippedBytes, 0u);
+    EXPECT_EQ(map.number, 0u);
+    EXPECT_EQ(job.volumes[0].fileSystem, "");
+    std::vector<uintptr_t> expected = ExpectedCodes(3);
+    expected.insert(expected.begin() + 2, JOBMSG_VOLUME_MAP);
+    EXPECT_EQ(CodesBesidesWrittenData(job), expected);
+}
+
 TEST(FileCopyRecord, NullCallbackStillCopies) {
     TempDir dir;
     WritePatternFile(dir / "source.bin", 3 * kTransfer + 7);

@@ -51,6 +51,11 @@ int32_t VORLIK_CALL JobRecorder::Callback(uintptr_t code, uintptr_t param, uintp
         RescueRecord record{status, {status.blocks, status.blocks + status.blockCount}};
         record.status.blocks = nullptr;
         self->rescueStatuses.push_back(std::move(record));
+    } else if (code == JOBMSG_VOLUME_MAP) {
+        const auto& map = *reinterpret_cast<const VorlikVolumeMap*>(param);
+        VolumeRecord record{map, Narrow(map.fileSystem), Narrow(map.detail)};
+        record.map.fileSystem = record.map.detail = nullptr;
+        self->volumes.push_back(std::move(record));
     } else if (code == JOBMSG_WRITTEN_DATA) {
         const auto& piece = *reinterpret_cast<const VorlikWrittenData*>(param);
         self->writtenInOrder = self->writtenInOrder && piece.offset == self->written.size();
@@ -68,11 +73,12 @@ int32_t VORLIK_CALL JobRecorder::Callback(uintptr_t code, uintptr_t param, uintp
 
 // Written data alone is asked for with the answer older callers give.
 int32_t JobRecorder::SourceAnswer() const {
-    if (!m_askForSourceSize && !m_askForRescue)
+    if (!m_askForSourceSize && !m_askForRescue && !m_askForUsedOnly)
         return m_askForWrittenData ? VORLIK_SEND_WRITTEN_DATA : 0;
     return static_cast<int32_t>(VORLIK_ASK | (m_askForSourceSize ? VORLIK_ASK_SOURCE_SIZE : 0) |
                                 (m_askForWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0) |
-                                (m_askForRescue ? VORLIK_ASK_RESCUE : 0));
+                                (m_askForRescue ? VORLIK_ASK_RESCUE : 0) |
+                                (m_askForUsedOnly ? VORLIK_ASK_USED_ONLY : 0));
 }
 
 void JobRecorder::AskForRescue(const std::filesystem::path& map, uint32_t retries, bool resume) {

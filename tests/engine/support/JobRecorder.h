@@ -37,6 +37,9 @@ class JobRecorder {
     // messages, and its setup message with this map file, retry count and
     // choice to continue from the map.
     void AskForRescue(const std::filesystem::path& map, uint32_t retries = 0, bool resume = true);
+    // Answers the source message so that only the used areas are read, and
+    // each partition's map is sent.
+    void AskForUsedOnly() { m_askForUsedOnly = true; }
 
     int32_t Run(const std::u16string& source, const std::u16string& destination,
                 const TOptionsStruct* options);
@@ -63,6 +66,13 @@ class JobRecorder {
     };
     std::vector<RescueRecord> rescueStatuses;
     size_t rescueSetups = 0;
+    // Every partition's map the job sent, texts copied.
+    struct VolumeRecord {
+        VorlikVolumeMap map{}; // text pointers cleared
+        std::string fileSystem;
+        std::string detail;
+    };
+    std::vector<VolumeRecord> volumes;
     std::string written;
     bool writtenInOrder = true; // every piece came at the offset where the last ended
 
@@ -75,6 +85,7 @@ class JobRecorder {
     bool m_askForWrittenData = false;
     bool m_askForSourceSize = false;
     bool m_askForRescue = false;
+    bool m_askForUsedOnly = false;
     std::u16string m_mapPath;
     uint32_t m_retries = 0;
     bool m_resume = true;
