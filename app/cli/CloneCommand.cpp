@@ -17,10 +17,12 @@
 #include "SpecUtils.h"
 #include "StopSignals.h"
 #include "UnfinishedImage.h"
+#include "VolumeUse.h"
 #include "host/HostQueries.h"
 #include "host/PathFacts.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace {
 
@@ -85,6 +87,27 @@ void ReportRescue(Console& console, CommandResult& result, const JobReport& repo
     result.Set("rescueMap", map);
 }
 
+// Each partition as the engine mapped it: what was read and what skipped,
+// or why it was read whole.
+void ReportVolumes(Console& console, CommandResult& result, const JobReport& report) {
+    QJsonArray partitions;
+    for (const VolumeUse& volume : report.volumes) {
+        console.Say(VolumeUseLine(volume));
+        QJsonObject partition{{"number", static_cast<qint64>(volume.number)},
+                              {"offset", static_cast<qint64>(volume.offset)},
+                              {"size", static_cast<qint64>(volume.size)},
+                              {"fileSystem", volume.fileSystem},
+                              {"usedBytes", static_cast<qint64>(volume.usedBytes)},
+                              {"skippedBytes", static_cast<qint64>(volume.skippedBytes)}};
+        if (volume.whole != VolumeUse::Whole::No) {
+            partition.insert("copiedWhole", WholeReasonKey(volume.whole));
+            partition.insert("reason", WholeReason(volume));
+        }
+        partitions.append(partition);
+    }
+    result.Set("partitions", partitions);
+}
+
 } // namespace
 
 ExitStatus RunClone(Console& console, const CliRequest& request) {
@@ -137,6 +160,9 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
 
     if (resume)
         console.Say(QString(kContinuingRescue).arg(map));
+    result.Set("usedOnly", request.usedOnly);
+    if (request.usedOnly)
+        console.Say(UsedOnlyStateLine(true));
     const uint64_t progressTotal = static_cast<uint64_t>(GetSrcSize(list, source->displayName));
     stop_signals::Install();
     JobRequest job;
@@ -145,8 +171,11 @@ ExitStatus RunClone(Console& console, const CliRequest& request) {
     job.replaceByte = request.replaceByte;
     job.verify = request.verify;
     job.rescue = CloneRescueRequest(output, map, request.retries, resume);
+    job.usedOnly = request.usedOnly;
     const JobReport report = RunEngineJob(console, QStringLiteral("clone"), job, progressTotal);
     RecordJob(result, report);
+    if (request.usedOnly)
+        ReportVolumes(console, result, report);
     ReportRescue(console, result, report, map);
     const ExitStatus status = ReportClone(console, report.outcome, source->displayName, output);
     if (const auto allocated = host::AllocatedFileSize(output);

@@ -95,6 +95,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                 return Wrong(QStringLiteral("--map needs a file name."), request.json);
         } else if (argument == QStringLiteral("--no-resume")) {
             request.noResume = true;
+        } else if (argument == QStringLiteral("--used-only")) {
+            request.usedOnly = true;
         } else if (IsOption(argument, QStringLiteral("--retries"))) {
             if (!TakeValue(arguments, i, QStringLiteral("--retries"), retries))
                 return Wrong(QStringLiteral("--retries needs a count from 0 to 1000."),
@@ -123,9 +125,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!spec.takesJobOptions && (request.verify || request.yes || replaceByte))
         return Wrong(QStringLiteral("'%1' takes no --verify, --yes or --replace-byte.").arg(name),
                      request.json);
-    if (spec.command != CliCommand::Clone && (mapPath || retries || request.noResume))
-        return Wrong(QStringLiteral("'%1' takes no --map, --no-resume or --retries.").arg(name),
-                     request.json);
+    if (spec.command != CliCommand::Clone &&
+        (mapPath || retries || request.noResume || request.usedOnly))
+        return Wrong(
+            QStringLiteral("'%1' takes no --map, --no-resume, --retries or --used-only.").arg(name),
+            request.json);
     if (mapPath)
         request.mapPath = *mapPath;
     if (retries) {
@@ -159,7 +163,7 @@ QString HelpText() {
         R"(Usage:
   tolvane-cli list [--json]
   tolvane-cli clone SOURCE IMAGE [--verify] [--yes] [--replace-byte N]
-                    [--map FILE] [--no-resume] [--retries N] [--json]
+                    [--map FILE] [--no-resume] [--retries N] [--used-only] [--json]
   tolvane-cli restore IMAGE TARGET [TARGET...] [--verify] [--yes] [--replace-byte N]
                       [--json]
   tolvane-cli verify A B [--json]
@@ -214,6 +218,16 @@ Options:
                     is then overwritten, after the question).
   --retries N       clone: read each bad sector N more times (0 to 1000) at
                     the end of the rescue; 0 unless given.
+  --used-only       clone: read only the areas that the source's file systems
+                    use (ext2/3/4, FAT12/16/32, NTFS, a swap area's header);
+                    what they leave unused is zeros in the image (holes in a
+                    raw image file), which Restore writes as zeros. The
+                    partition table, the gaps between partitions, boot areas,
+                    file-system metadata and journals are copied, and so is
+                    every partition whose file system is unknown, damaged,
+                    not cleanly closed or unreadable, whole. Each partition's
+                    file system, size, used and skipped bytes are printed
+                    (partitions with --json).
   --json            Progress lines and a final result object as JSON on
                     standard output, one object per line.
   --help, -h        This text.

@@ -21,6 +21,8 @@ struct CliRequest {
     QString mapPath;
     bool noResume = false;
     uint32_t retries = 0;
+    // A clone reads only the areas its source's known file systems use.
+    bool usedOnly = false;
 };
 
 struct ParsedCommandLine {

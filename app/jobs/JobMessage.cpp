@@ -34,6 +34,8 @@ Kind KindOf(uintptr_t code) {
         return Kind::RescueSetup;
     case JOBMSG_RESCUE_STATUS:
         return Kind::RescueStatus;
+    case JOBMSG_VOLUME_MAP:
+        return Kind::VolumeMap;
     default:
         return Kind::Unknown;
     }
@@ -77,6 +79,9 @@ void ReadValue(JobMessage& message, uintptr_t param) {
     case Kind::RescueStatus:
         message.rescue = DecodeRescueStatus(*reinterpret_cast<const VorlikRescueStatus*>(param));
         break;
+    case Kind::VolumeMap:
+        message.volume = DecodeVolumeUse(*reinterpret_cast<const VorlikVolumeMap*>(param));
+        break;
     case Kind::StopQuery:
     case Kind::Unknown:
         break;
@@ -93,8 +98,8 @@ JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param) {
     return message;
 }
 
-int32_t SourceAnswer(bool sendWrittenData, bool rescue) {
-    return static_cast<int32_t>(VORLIK_ASK | VORLIK_ASK_SOURCE_SIZE |
-                                (sendWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0) |
-                                (rescue ? VORLIK_ASK_RESCUE : 0));
+int32_t SourceAnswer(bool sendWrittenData, bool rescue, bool usedOnly) {
+    return static_cast<int32_t>(
+        VORLIK_ASK | VORLIK_ASK_SOURCE_SIZE | (sendWrittenData ? VORLIK_ASK_WRITTEN_DATA : 0) |
+        (rescue ? VORLIK_ASK_RESCUE : 0) | (usedOnly ? VORLIK_ASK_USED_ONLY : 0));
 }

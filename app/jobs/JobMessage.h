@@ -6,6 +6,7 @@
 #pragma once
 
 #include "RescueStatus.h"
+#include "VolumeUse.h"
 #include "vorlik/Vorlik.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ struct JobMessage {
         SourceSize,   // count: what a whole copy writes; 0 when not known
         RescueSetup,  // setup: the caller fills it in, on the job's thread
         RescueStatus, // rescue: where a rescue of a failing source stands
+        VolumeMap,    // volume: one partition and what of it is read
         Unknown       // a code this program does not know: ignored
     };
 
@@ -39,6 +41,7 @@ struct JobMessage {
     // Points into the engine's memory, as `written` does.
     VorlikRescueSetup* setup = nullptr;
     ::RescueStatus rescue;
+    ::VolumeUse volume;
 };
 
 // A parameter that should point at a value but is 0 gives an empty value.
@@ -46,5 +49,6 @@ JobMessage DecodeJobMessage(uintptr_t code, uintptr_t param);
 
 // The answer to the source message: every front end asks for the source's
 // logical size, for the bytes written when it hashes them, and for the
-// rescue messages when it rescues.
-int32_t SourceAnswer(bool sendWrittenData, bool rescue = false);
+// rescue messages when it rescues, and for the partitions' maps when it
+// copies only their used areas.
+int32_t SourceAnswer(bool sendWrittenData, bool rescue = false, bool usedOnly = false);

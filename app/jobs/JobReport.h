@@ -6,10 +6,12 @@
 #include "JobOutcome.h"
 #include "RescueStatus.h"
 #include "Verifier.h"
+#include "VolumeUse.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct JobReport {
     enum class Verdict { Succeeded, Stopped, Failed };
@@ -32,6 +34,8 @@ struct JobReport {
     QString checksumFailure; // why a clone's could not be written; the image is sound
     // Where the rescue stood when the engine last told, when it rescued.
     std::optional<RescueStatus> rescue;
+    // The source's partitions as mapped, when only used areas were asked for.
+    std::vector<VolumeUse> volumes;
 
     bool Succeeded() const { return verdict == Verdict::Succeeded; }
     bool Stopped() const { return verdict == Verdict::Stopped; }

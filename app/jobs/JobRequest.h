@@ -29,6 +29,9 @@ struct JobRequest {
     // image's checksum file and a restore holds the image against its own.
     bool verify = false;
     std::optional<RescueRequest> rescue;
+    // A clone reads only the areas its source's known file systems use;
+    // what they leave unused is zeros in the image.
+    bool usedOnly = false;
 
     bool IsRestore() const { return direction == Direction::Restore; }
     // The image file's side of the job.

@@ -60,12 +60,16 @@ int32_t Answer(RunningJob& job, const JobMessage& message) {
     case Kind::RescueStatus:
         job.report.rescue = message.rescue;
         break;
+    case Kind::VolumeMap:
+        job.report.volumes.push_back(message.volume);
+        break;
     default:
         break;
     }
     job.observer.MessageArrived(message, job.report.outcome);
     if (message.kind == Kind::Source)
-        return SourceAnswer(job.hasher.has_value(), job.request.rescue.has_value());
+        return SourceAnswer(job.hasher.has_value(), job.request.rescue.has_value(),
+                            job.request.usedOnly && !job.request.IsRestore());
     return 0;
 }
 

@@ -69,6 +69,8 @@ TEST(CliUsage, AWrongCommandLineIsABadUsageThatTouchesNothing) {
         {"restore", image, out, "--map", "x.map"},
         {"restore", image, out, "--no-resume"},
         {"verify", image, out, "--retries", "2"},
+        {"restore", image, out, "--used-only"},
+        {"verify", image, out, "--used-only"},
     };
     for (const QStringList& arguments : cases) {
         const CliRun run = RunCli(arguments);

@@ -62,6 +62,8 @@ class StandInEngine {
                 callback(sent.code, reinterpret_cast<uintptr_t>(&rescueSetup), context);
             else if (sent.code == JOBMSG_RESCUE_STATUS)
                 SendRescueStatus(sent.count, callback, context);
+            else if (sent.code == JOBMSG_VOLUME_MAP)
+                SendVolumeMap(sent.count, callback, context);
             else
                 callback(sent.code, reinterpret_cast<uintptr_t>(&sent.count), context);
         }
@@ -77,6 +79,18 @@ class StandInEngine {
     QString mapPathAtEnd;
 
   private:
+    // Partition `number`, an ext4 of which a quarter is read.
+    static void SendVolumeMap(uint64_t number, JobCallback callback, uintptr_t context) {
+        const VorlikVolumeMap map{number << 20,
+                                  4 << 20,
+                                  1 << 20,
+                                  3 << 20,
+                                  u"ext4",
+                                  u"",
+                                  VORLIK_VOLUME_MAPPED,
+                                  static_cast<uint32_t>(number)};
+        callback(JOBMSG_VOLUME_MAP, reinterpret_cast<uintptr_t>(&map), context);
+    }
     // A rescue that has finished `rescued` bytes of the source, in one block.
     static void SendRescueStatus(uint64_t rescued, JobCallback callback, uintptr_t context) {
         const VorlikRescueBlock block{0, rescued, '+'};
@@ -438,6 +452,37 @@ TEST_F(JobRunnerTest, SetsUpAndKeepsTheRescueOnlyWhenAsked) {
         EXPECT_EQ(
             std::count(observer.kinds.begin(), observer.kinds.end(), JobMessage::Kind::RescueSetup),
             0);
+    }
+}
+
+// Only the used areas are asked for when a clone asks; a restore never
+// asks. Each partition's map goes into the report and to the observer.
+TEST_F(JobRunnerTest, AsksForTheUsedAreasOnlyForAClone) {
+    const std::vector<Sent> script{{JOBMSG_SOURCE},
+                                   {JOBMSG_SOURCE_SIZE, kSize},
+                                   {JOBMSG_VOLUME_MAP, 1},
+                                   {JOBMSG_VOLUME_MAP, 2},
+                                   {kWrite},
+                                   {JOBMSG_TOTAL_BYTES, kSize}};
+    for (const D direction : {D::Clone, D::Restore}) {
+        JobRequest request = Request(direction);
+        request.verify = false;
+        request.usedOnly = true;
+        StandInEngine engine(script, 1, false);
+        RecordingObserver observer(false);
+
+        const JobReport report = Run(request, engine, observer);
+
+        EXPECT_EQ((engine.sourceAnswer & VORLIK_ASK_USED_ONLY) != 0, direction == D::Clone);
+        ASSERT_EQ(report.volumes.size(), 2u);
+        EXPECT_EQ(report.volumes[1].number, 2u);
+        EXPECT_EQ(report.volumes[1].offset, 2u << 20);
+        EXPECT_EQ(report.volumes[1].skippedBytes, 3u << 20);
+        EXPECT_EQ(report.volumes[1].fileSystem, "ext4");
+        EXPECT_EQ(report.volumes[1].whole, VolumeUse::Whole::No);
+        EXPECT_EQ(
+            std::count(observer.kinds.begin(), observer.kinds.end(), JobMessage::Kind::VolumeMap),
+            2);
     }
 }
 
