@@ -157,6 +157,9 @@ class TPellinMainForm : public QWidget {
     virtual bool RunClone(const QString& srcFile, const QString& dstFile) = 0;
     // A clone's log header: what is copied where, and how much.
     virtual void BeginCloneLog(const QString& srcFile, const QString& dstFile);
+    // Facts of a clone's header beyond its source and output: the options
+    // that change what it copies.
+    virtual QStringList CloneLogFacts() { return {}; }
     // The log frame of every job: its start line and facts, then the
     // consumed time and its completion line.
     void BeginJobLog(const QString& startText, const QStringList& facts);

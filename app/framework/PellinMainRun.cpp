@@ -229,9 +229,11 @@ void TPellinMainForm::GetResultMessage(const QString& srcFile, const QString& ds
 
 void TPellinMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
     const auto size = static_cast<double>(GetSrcSize(srcFile));
-    BeginJobLog(tr(kLogStart),
-                {tr(kLogSource).arg(ShownText(srcFile), QLocale().toString(size, 'f', 0)),
-                 tr(kLogOutput).arg(ShownText(dstFile))});
+    BeginJobLog(
+        tr(kLogStart),
+        QStringList{tr(kLogSource).arg(ShownText(srcFile), QLocale().toString(size, 'f', 0)),
+                    tr(kLogOutput).arg(ShownText(dstFile))} +
+            CloneLogFacts());
 }
 
 void TPellinMainForm::BeginJobLog(const QString& startText, const QStringList& facts) {

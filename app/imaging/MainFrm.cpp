@@ -16,15 +16,16 @@
 #include "SizeText.h"
 #include "SpecConsts.h"
 #include "SpecUtils.h"
+#include "VolumeUse.h"
 #include "host/DeviceMonitor.h"
 #include "host/TypedPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -54,6 +55,9 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     labReplaceData->setBuddy(txtReplaceData);
     chkVerifyAfterWriting = new QCheckBox(tr(kVerifyCaption), palOptionsSubTab);
     chkVerifyAfterWriting->setObjectName("chkVerifyAfterWriting");
+    chkUsedAreasOnly = new QCheckBox(tr(kUsedAreasOnlyCaption), palOptionsSubTab);
+    chkUsedAreasOnly->setObjectName("chkUsedAreasOnly");
+    chkUsedAreasOnly->setToolTip(tr(kHintUsedAreasOnly));
     labRescueRetries = new QLabel(tr(kRescueRetriesCaption), palOptionsSubTab);
     labRescueRetries->setObjectName("labRescueRetries");
     txtRescueRetries = new QSpinBox(palOptionsSubTab);
@@ -66,6 +70,7 @@ TMainForm::TMainForm(MessageService& messages, QWidget* parent)
     AddOption(labReplaceData, txtReplaceData);
     AddOption(chkVerifyAfterWriting);
     AddOption(labRescueRetries, txtRescueRetries);
+    AddOption(chkUsedAreasOnly);
     connect(cmbSrcDrives, &QComboBox::currentIndexChanged, this, &TMainForm::cmbSrcDrivesChange);
     connect(btnSrcRefresh, &QPushButton::clicked, this, &TMainForm::btnDriveRefreshClick);
     connect(btnAddFiles, &QPushButton::clicked, this, &TMainForm::btnAddFilesClick);
@@ -101,6 +106,7 @@ void TMainForm::InitForm() {
     chkAutoUpdate->setChecked(Setting()->AutoUpdate);
     chkVerifyAfterWriting->setChecked(Setting()->VerifyAfterWriting);
     txtRescueRetries->setValue(static_cast<int>(Setting()->RescueRetries));
+    chkUsedAreasOnly->setChecked(Setting()->UsedAreasOnly);
 
     FillDriveLists();
     FDeviceMonitor = std::make_unique<host::DeviceMonitor>([this] { FollowDevices(); });
@@ -115,6 +121,7 @@ void TMainForm::DoneForm() {
     Setting()->AutoUpdate = chkAutoUpdate->isChecked();
     Setting()->VerifyAfterWriting = chkVerifyAfterWriting->isChecked();
     Setting()->RescueRetries = static_cast<uint32_t>(txtRescueRetries->value());
+    Setting()->UsedAreasOnly = chkUsedAreasOnly->isChecked();
     Setting()->SaveSetting();
     delete FSetting;
     FSetting = nullptr;
@@ -197,6 +204,10 @@ void TMainForm::BeginCloneLog(const QString& srcFile, const QString& dstFile) {
     TPellinMainForm::BeginCloneLog(GetBareDisplayName(srcFile), dstFile);
 }
 
+QStringList TMainForm::CloneLogFacts() {
+    return {UsedOnlyStateLine(chkUsedAreasOnly->isChecked())};
+}
+
 void TMainForm::BeginJob() {
     ClearRescueMap();
     FLoggedRescuePhase.reset();
@@ -255,6 +266,7 @@ void TMainForm::AddSettingInfo(QStringList& lines) {
     lines << caption(bufSize->text()) + QString::number(txtBufSize->value());
     lines << caption(tr(kVerifyLabel)) + (chkVerifyAfterWriting->isChecked() ? "1" : "0");
     lines << caption(tr(kRescueRetriesLabel)) + QString::number(txtRescueRetries->value());
+    lines << caption(tr(kUsedAreasOnlyLabel)) + (chkUsedAreasOnly->isChecked() ? "1" : "0");
     lines << kSeparatorLine << tr(kSettingInfoEnd) << kSeparatorLine;
 }
 

@@ -88,6 +88,7 @@ class TMainForm : public TPellinMainForm {
     QString GetOutputSpaceNote(const QString& dstFile) override;
     bool RunClone(const QString& srcFile, const QString& dstFile) override;
     void BeginCloneLog(const QString& srcFile, const QString& dstFile) override;
+    QStringList CloneLogFacts() override;
     void BeginJob() override;
     void EndJob() override;
     void EnableControls(bool enabled) override;
@@ -177,6 +178,7 @@ class TMainForm : public TPellinMainForm {
     QLabel* labReplaceData = nullptr;
     QSpinBox* txtReplaceData = nullptr;
     QCheckBox* chkVerifyAfterWriting = nullptr;
+    QCheckBox* chkUsedAreasOnly = nullptr;
     QLabel* labRescueRetries = nullptr;
     QSpinBox* txtRescueRetries = nullptr;
     RescueMapView* rescueMapView = nullptr;

@@ -15,6 +15,7 @@
 #include "SpecConsts.h"
 #include "SpecUtils.h"
 #include "UnfinishedImage.h"
+#include "VolumeUse.h"
 #include "host/HostQueries.h"
 #include "host/PathFacts.h"
 
@@ -55,6 +56,7 @@ bool TMainForm::RunEngineJob(const QString& source, const QString& destination) 
     request.replaceByte = static_cast<uint8_t>(txtReplaceData->value());
     request.verify = chkVerifyAfterWriting->isChecked();
     if (!IsRestoreRun()) {
+        request.usedOnly = chkUsedAreasOnly->isChecked();
         request.rescue = CloneRescueRequest(destination, RescueMapPath(destination),
                                             static_cast<uint32_t>(txtRescueRetries->value()),
                                             Run().continueRescue);
@@ -194,6 +196,9 @@ void TMainForm::HandleEngineMessage(const JobMessage& message, bool& handled) {
     case JobMessage::Kind::RescueStatus:
         ShowRescueStatus(message.rescue);
         LogRescueStatus(message.rescue);
+        break;
+    case JobMessage::Kind::VolumeMap:
+        AppendLog(VolumeUseLine(message.volume));
         break;
     default:
         handled = false;

@@ -14,6 +14,7 @@ void TSetting::SaveSetting() {
     store.WriteNumber(QStringLiteral("BufSize"), BufSize);
     store.WriteBool(QStringLiteral("VerifyAfterWriting"), VerifyAfterWriting);
     store.WriteNumber(QStringLiteral("RescueRetries"), static_cast<int32_t>(RescueRetries));
+    store.WriteBool(QStringLiteral("UsedAreasOnly"), UsedAreasOnly);
 }
 
 void TSetting::LoadSetting() {
@@ -24,6 +25,7 @@ void TSetting::LoadSetting() {
     TempDir = store.ReadString(QStringLiteral("TempDir"), host::LongTemporaryDirectory());
     BufSize = store.ReadNumber(QStringLiteral("BufSize"), 512);
     VerifyAfterWriting = store.ReadBool(QStringLiteral("VerifyAfterWriting"), true);
+    UsedAreasOnly = store.ReadBool(QStringLiteral("UsedAreasOnly"), false);
     // A stored count out of the option's range is taken as none.
     const int32_t retries = store.ReadNumber(QStringLiteral("RescueRetries"), 0);
     RescueRetries = retries >= 0 && retries <= 100 ? static_cast<uint32_t>(retries) : 0;

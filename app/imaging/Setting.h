@@ -18,4 +18,5 @@ class TSetting : public TPellinSetting {
     int32_t BufSize = 512;
     bool VerifyAfterWriting = true; // every successful job is read back and compared
     uint32_t RescueRetries = 0;     // further reads of each bad sector at a rescue's end
+    bool UsedAreasOnly = false;     // clones read only what known file systems use
 };

@@ -16,6 +16,12 @@ inline constexpr char kVerifyCaption[] = "&Verify after writing";
 inline constexpr char kVerifyLabel[] = "Verify after writing:";
 inline constexpr char kRescueRetriesCaption[] = "Retr&y bad sectors (times):";
 inline constexpr char kRescueRetriesLabel[] = "Retry bad sectors (times):";
+inline constexpr char kUsedAreasOnlyCaption[] = "Only the &used areas of known file systems";
+inline constexpr char kUsedAreasOnlyLabel[] = "Only the used areas of known file systems:";
+inline constexpr char kHintUsedAreasOnly[] =
+    "Clone and Batch Clone read only what ext2/3/4, FAT and NTFS file systems and swap areas "
+    "use; their free space is zeros in the image. Partition tables, gaps, boot areas, "
+    "metadata and unknown or damaged partitions are copied whole.";
 inline constexpr char kVerifyingProgress[] = "Verifying ... %1%";
 inline constexpr char kVerified[] = "%1 verified. Speed: %2/min.";
 inline constexpr char kVerifyFailed[] = "Verification failed: %1";

@@ -245,20 +245,21 @@ TEST_F(BatchWindow, FailedEntryIsLoggedWithoutABoxAndTheRunGoesOn) {
 
     EXPECT_EQ(Statuses(), (QStringList{"Failed", "Failed"}));
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 5 + 2 * 13 + 6) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 5 + 2 * 14 + 6) << log.join('\n').toStdString();
     EXPECT_EQ(log.mid(0, 5),
               (QStringList{"Start batch cloning process ...", kSeparatorLine,
                            "Total disk(s) or drive(s) to be cloned: 2.", kSeparatorLine, ""}));
-    EXPECT_EQ(log.mid(5, 6),
+    EXPECT_EQ(log.mid(5, 7),
               (QStringList{"Start cloning process ...", kSeparatorLine,
                            "Drive or disk to be cloned: 'Hard disk 91'; Total size: 0 bytes",
-                           "Output image file as: '" + Path("a.img") + "'", kSeparatorLine,
-                           kSeparatorLine}));
-    EXPECT_TRUE(log[11].startsWith("Consumed time: ")) << log[11].toStdString();
-    EXPECT_EQ(log.mid(12, 7), (QStringList{kSeparatorLine, "Cloning process completes.",
+                           "Output image file as: '" + Path("a.img") + "'",
+                           "Only the used areas of known file systems: off; every byte is copied.",
+                           kSeparatorLine, kSeparatorLine}));
+    EXPECT_TRUE(log[12].startsWith("Consumed time: ")) << log[12].toStdString();
+    EXPECT_EQ(log.mid(13, 7), (QStringList{kSeparatorLine, "Cloning process completes.",
                                            kSeparatorLine, "Fail to clone 'Hard disk 91'!",
                                            kSeparatorLine, "", "Start cloning process ..."}));
-    EXPECT_EQ(log[30], "");
+    EXPECT_EQ(log[32], "");
     EXPECT_EQ(messages.Texts("information"),
               QStringList{"0 drive(s) or disk(s) cloned successfully."});
 }

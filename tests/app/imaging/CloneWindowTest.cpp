@@ -64,8 +64,9 @@ TEST_P(DeclinedWarning, LogsTheHeaderAndOneAbortLine) {
     EXPECT_EQ(form->LogLines(),
               (QStringList{"Start cloning process ...", kSeparatorLine,
                            "Drive or disk to be cloned: 'Hard disk 99'; Total size: 0 bytes",
-                           "Output image file as: '" + output + "'", kSeparatorLine,
-                           "Abort cloning 'Hard disk 99'."}));
+                           "Output image file as: '" + output + "'",
+                           "Only the used areas of known file systems: off; every byte is copied.",
+                           kSeparatorLine, "Abort cloning 'Hard disk 99'."}));
     EXPECT_EQ(Child<QPushButton>("btnRepair")->text(), "&Start Cloning");
     EXPECT_TRUE(Child<QLineEdit>("txtDstFile")->isEnabled());
 }
@@ -220,13 +221,13 @@ TEST_F(CloneWindow, SavesTheLogWithAndWithoutSystemInformation) {
     const qsizetype settings = full.indexOf("Setting Information:");
     ASSERT_GT(settings, 3);
     EXPECT_EQ(
-        full.mid(settings + 1, 8),
+        full.mid(settings + 1, 9),
         (QStringList{"Replace damaged data with: 77",
                      "Directory for temporary files: " + Child<QLineEdit>("txtTempDir")->text(),
                      "Internal Processing Buffer Size: 512", "Verify after writing: 1",
-                     "Retry bad sectors (times): 0", kSeparatorLine, "End of Setting Information",
-                     kSeparatorLine}));
-    EXPECT_EQ(full.mid(settings + 9),
+                     "Retry bad sectors (times): 0", "Only the used areas of known file systems: 0",
+                     kSeparatorLine, "End of Setting Information", kSeparatorLine}));
+    EXPECT_EQ(full.mid(settings + 10),
               (QStringList{"", "", kSeparatorLine, "Log:", kSeparatorLine, "first line",
                            "second line", kSeparatorLine, ""}));
 }
@@ -273,6 +274,7 @@ TEST_F(CloneWindow, OptionsAreStoredOnExitAndBackAtTheNextStart) {
     Child<QSpinBox>("txtBufSize")->setValue(4096);
     Child<QLineEdit>("txtTempDir")->setText("/var/tmp/tolvane");
     Child<QCheckBox>("chkAutoUpdate")->setChecked(false);
+    Child<QCheckBox>("chkUsedAreasOnly")->setChecked(true);
     form.reset();
 
     const auto stored = config.Open(ProgramName());
@@ -280,12 +282,14 @@ TEST_F(CloneWindow, OptionsAreStoredOnExitAndBackAtTheNextStart) {
     EXPECT_EQ(stored->value("Misc/BufSize").toInt(), 4096);
     EXPECT_EQ(stored->value("Misc/TempDir").toString(), "/var/tmp/tolvane");
     EXPECT_EQ(stored->value("Misc/AutoUpdate").toString(), "0");
+    EXPECT_EQ(stored->value("Misc/UsedAreasOnly").toString(), "1");
 
     form = std::make_unique<TMainForm>(messages);
     EXPECT_EQ(Child<QSpinBox>("txtReplaceData")->value(), 255);
     EXPECT_EQ(Child<QSpinBox>("txtBufSize")->value(), 4096);
     EXPECT_EQ(Child<QLineEdit>("txtTempDir")->text(), "/var/tmp/tolvane");
     EXPECT_FALSE(Child<QCheckBox>("chkAutoUpdate")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>("chkUsedAreasOnly")->isChecked());
 }
 
 TEST_F(CloneWindow, CommandLineFileStartsARunThatAsksForTheOutput) {

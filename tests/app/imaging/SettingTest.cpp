@@ -33,7 +33,7 @@ class SettingTest : public ::testing::Test {
     apptest::TempConfigFolder m_config;
 };
 
-TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllNineValues) {
+TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllTenValues) {
     TSetting setting(kProgram);
     setting.LoadSetting();
     EXPECT_EQ(setting.OpenDirectory, QString());
@@ -45,6 +45,7 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllNineValues) {
     EXPECT_EQ(setting.BufSize, 512);
     EXPECT_TRUE(setting.VerifyAfterWriting);
     EXPECT_EQ(setting.RescueRetries, 0u);
+    EXPECT_FALSE(setting.UsedAreasOnly);
 
     setting.SaveFilterIndex = 2; // the last filter chosen in a save dialog
     setting.SaveSetting();
@@ -54,10 +55,9 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllNineValues) {
     ini->beginGroup(QStringLiteral("Misc"));
     QStringList names = ini->childKeys();
     names.sort();
-    EXPECT_EQ(names,
-              (QStringList{"AutoUpdate", "BufSize", "OpenDirectory", "OpenFilterIndex",
-                           "ReplaceData", "RescueRetries", "SaveFilterIndex", "TempDir",
-                           "VerifyAfterWriting"}));
+    EXPECT_EQ(names, (QStringList{"AutoUpdate", "BufSize", "OpenDirectory", "OpenFilterIndex",
+                                  "ReplaceData", "RescueRetries", "SaveFilterIndex", "TempDir",
+                                  "UsedAreasOnly", "VerifyAfterWriting"}));
     EXPECT_EQ(ini->value("OpenDirectory").toString(), QString());
     EXPECT_EQ(ini->value("OpenFilterIndex").toString(), QStringLiteral("1"));
     EXPECT_EQ(ini->value("SaveFilterIndex").toString(), QStringLiteral("2"));
@@ -67,6 +67,7 @@ TEST_F(SettingTest, FirstStartGivesDefaultsAndSaveWritesAllNineValues) {
     EXPECT_EQ(ini->value("BufSize").toString(), QStringLiteral("512"));
     EXPECT_EQ(ini->value("VerifyAfterWriting").toString(), QStringLiteral("1"));
     EXPECT_EQ(ini->value("RescueRetries").toString(), QStringLiteral("0"));
+    EXPECT_EQ(ini->value("UsedAreasOnly").toString(), QStringLiteral("0"));
 }
 
 TEST_F(SettingTest, SavedValuesComeBack) {
@@ -78,6 +79,7 @@ TEST_F(SettingTest, SavedValuesComeBack) {
     setting.TempDir = QStringLiteral("/var/tmp/");
     setting.BufSize = 65536;
     setting.RescueRetries = 3;
+    setting.UsedAreasOnly = true;
     setting.SaveSetting();
 
     const auto loaded = Loaded();
@@ -89,6 +91,7 @@ TEST_F(SettingTest, SavedValuesComeBack) {
     EXPECT_EQ(loaded->TempDir, QStringLiteral("/var/tmp/"));
     EXPECT_EQ(loaded->BufSize, 65536);
     EXPECT_EQ(loaded->RescueRetries, 3u);
+    EXPECT_TRUE(loaded->UsedAreasOnly);
 }
 
 TEST_F(SettingTest, BufSizeStoredAsTextIsReadAndWrittenBackAsText) {

@@ -42,7 +42,7 @@ TEST_F(WindowPlacement, EveryPageFitsASmallScreenWithoutScrolling) {
         {"btnBatchRepairTab",
          {"btnRepairFiles", "btnAddFiles", "btnRemoveAll", "btnSaveBatchLog", "BatchGauge"}},
         {"btnRestoreTab", {"btnRestore", "btnSaveLog", "txtRepairLog", "palProgress"}},
-        {"btnOptionsTab", {"txtRescueRetries"}},
+        {"btnOptionsTab", {"txtRescueRetries", "chkUsedAreasOnly"}},
         {"btnAboutTab", {"labCopyright"}}};
     QDir shots(QT_TESTCASE_BUILDDIR);
     shots.mkpath("screenshots");

@@ -39,6 +39,8 @@ using testsupport::Quote;
 
 constexpr uint64_t kMiB = 1 << 20;
 const std::string kLayout = "label: dos\n,8M,L\n,48M,L\n";
+const QString kUsedOnlyOff =
+    "Only the used areas of known file systems: off; every byte is copied.";
 
 class CloneRun : public LoopDiskWindow<CloneWindow> {
   protected:
@@ -82,20 +84,20 @@ TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {
 
     EXPECT_TRUE(ImageEquals(output, disk->Partition(1)));
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 14) << log.join('\n').toStdString();
-    EXPECT_EQ(
-        log.mid(0, 6),
-        (QStringList{"Start cloning process ...", kSeparatorLine,
-                     "Drive or disk to be cloned: '" + GetBareDisplayName(source) +
-                         "'; Total size: 8,388,608 bytes",
-                     "Output image file as: '" + output + "'", kSeparatorLine, kSeparatorLine}));
+    ASSERT_EQ(log.size(), 15) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(0, 7),
+              (QStringList{"Start cloning process ...", kSeparatorLine,
+                           "Drive or disk to be cloned: '" + GetBareDisplayName(source) +
+                               "'; Total size: 8,388,608 bytes",
+                           "Output image file as: '" + output + "'", kUsedOnlyOff, kSeparatorLine,
+                           kSeparatorLine}));
     EXPECT_TRUE(
         QRegularExpression("^Consumed time: 0 day\\(s\\) 0 hour\\(s\\) 0 minute\\(s\\) \\d+ "
                            "second\\(s\\) \\d+ millisecond\\(s\\)\\.$")
-            .match(log[6])
+            .match(log[7])
             .hasMatch())
-        << log[6].toStdString();
-    EXPECT_EQ(log.mid(7),
+        << log[7].toStdString();
+    EXPECT_EQ(log.mid(8),
               (QStringList{kSeparatorLine, "Cloning process completes.", kSeparatorLine,
                            "8.00 MB in drive/disk '" + source +
                                "' have been cloned to the image file successfully!",
@@ -113,6 +115,37 @@ TEST_F(CloneRun, ClonesAPartitionIntoAnImage) {
     EXPECT_EQ(Child<QPushButton>("btnRepair")->text(), "&Start Cloning");
     EXPECT_TRUE(Child<QComboBox>("cmbSrcDrives")->isEnabled());
     EXPECT_TRUE(Child<QPushButton>("btnRepairFiles")->isEnabled());
+}
+
+// With the option, the log states it and says for each partition what was
+// read: its file system's free space is left out, a partition without one
+// is copied whole.
+TEST_F(CloneRun, OnlyTheUsedAreasAreReadAndEachPartitionIsLogged) {
+    MustRun("mkfs.ext4 -q -F -E nodiscard " + Quote(disk->Partition(2)));
+    ChooseSource(disk->Device());
+    const QString output = Path("used.img");
+    SetOutput(output);
+    Child<QCheckBox>("chkUsedAreasOnly")->setChecked(true);
+
+    Click("btnRepair");
+
+    const QStringList log = form->LogLines();
+    EXPECT_EQ(log.value(4), "Only the used areas of known file systems: on; what they leave unused "
+                            "is not read and is zeros in the image.")
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("Partition 1 (8.00 MB): copied whole: no file system was recognised."))
+        << log.join('\n').toStdString();
+    EXPECT_GE(log.indexOf(QRegularExpression(
+                  R"(Partition 2 \(ext4, 48\.00 MB\): \d+\.\d\d MB used, \d+\.\d\d MB skipped\.)")),
+              0)
+        << log.join('\n').toStdString();
+    EXPECT_EQ(messages.Texts("error"), QStringList());
+    // The image's ext4 (the second partition starts at 9 MiB) checks clean.
+    const std::string part = Path("part2.img").toStdString();
+    MustRun("dd if=" + Quote(output.toStdString()) + " of=" + Quote(part) +
+            " bs=1M skip=9 count=48 status=none");
+    EXPECT_EQ(testsupport::RunCommand("e2fsck -fn " + Quote(part)).exitCode, 0);
+    EXPECT_LT(Allocated(output), 24 * kMiB);
 }
 
 // The disk's empty areas become holes in the image: it reads back the
@@ -174,7 +207,7 @@ TEST_F(CloneRun, EngineFailureIsLoggedShownAndReported) {
                             Path("taken.img") + " was denied.";
     EXPECT_EQ(messages.Texts("error"), (QStringList{failure, "Fail to clone '" + source + "'!"}));
     const QStringList log = form->LogLines();
-    EXPECT_EQ(log.mid(5, 3), (QStringList{kSeparatorLine, failure, kSeparatorLine}));
+    EXPECT_EQ(log.mid(6, 3), (QStringList{kSeparatorLine, failure, kSeparatorLine}));
     EXPECT_EQ(log.last(), "Fail to clone '" + source + "'!");
 }
 
@@ -198,7 +231,7 @@ TEST_P(OutputOnSource, IsRefusedBeforeAnyJobStarts) {
                             "source disk/drive, you must output it to another disk/drive!";
     ASSERT_EQ(messages.Texts("error").size(), 2);
     EXPECT_EQ(messages.Texts("error").first(), refusal);
-    EXPECT_EQ(form->LogLines().mid(5, 3), (QStringList{kSeparatorLine, refusal, kSeparatorLine}));
+    EXPECT_EQ(form->LogLines().mid(6, 3), (QStringList{kSeparatorLine, refusal, kSeparatorLine}));
     EXPECT_TRUE(messages.Texts("error").last().startsWith("Fail to clone '"));
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().isEmpty()); // no job ran
@@ -238,9 +271,9 @@ TEST_P(DeviceOutput, IsRefusedBeforeAnyQuestion) {
     EXPECT_EQ(messages.Texts("error"), QStringList{refusal});
     EXPECT_TRUE(messages.Texts("confirm").isEmpty());
     const QStringList log = form->LogLines();
-    ASSERT_EQ(log.size(), 9) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(5, 3), (QStringList{kSeparatorLine, refusal, kSeparatorLine}));
-    EXPECT_TRUE(log[8].startsWith("Abort cloning '")) << log[8].toStdString();
+    ASSERT_EQ(log.size(), 10) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(6, 3), (QStringList{kSeparatorLine, refusal, kSeparatorLine}));
+    EXPECT_TRUE(log[9].startsWith("Abort cloning '")) << log[9].toStdString();
     EXPECT_TRUE(Child<QLabel>("labCurStatInfo")->text().isEmpty()); // no job ran
     EXPECT_TRUE(testsupport::SameContent(before, disk->BackingFile()));
     EXPECT_TRUE(testsupport::CanOpenExclusively(disk->Device()));
