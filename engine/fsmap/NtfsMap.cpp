@@ -5,6 +5,7 @@
 #include "NtfsDevice.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,26 @@ bool CollectFreeRuns(ntfs_volume* volume, const Extent& partition, AreaList& are
     return true;
 }
 
+// Windows left the volume in use: hibernated (also by its fast startup),
+// or with a journal it has not played back. Its bitmap may then not be
+// what Windows goes on with when it resumes or replays.
+bool LeftInUse(ntfs_volume* volume) {
+    if (ntfs_volume_check_hiberfile(volume, 0) != 0)
+        return true;
+    ntfs_inode* logFile = ntfs_inode_open(volume, FILE_LogFile);
+    if (!logFile)
+        return true;
+    ntfs_attr* journal = ntfs_attr_open(logFile, AT_DATA, AT_UNNAMED, 0);
+    RESTART_PAGE_HEADER* restart = nullptr;
+    const bool clean =
+        journal && ntfs_check_logfile(journal, &restart) && ntfs_is_logfile_clean(journal, restart);
+    free(restart);
+    if (journal)
+        ntfs_attr_close(journal);
+    ntfs_inode_close(logFile);
+    return !clean;
+}
+
 std::string ErrorText(int error) {
     return error ? std::strerror(error) : "unknown error";
 }
@@ -78,7 +99,7 @@ MapResult MapNtfs(const Extent& extent) {
     const Volume volume = Mount(partition, error);
     if (!volume)
         return CopyWhole(WholeBecause::Unreadable, ErrorText(error));
-    if (volume->flags & VOLUME_IS_DIRTY)
+    if ((volume->flags & VOLUME_IS_DIRTY) || LeftInUse(volume.get()))
         return CopyWhole(WholeBecause::NeedsRecovery);
     if (static_cast<uint64_t>(volume->nr_clusters) * volume->cluster_size > extent.size)
         return CopyWhole(WholeBecause::LargerThanPartition);

@@ -57,6 +57,15 @@ void BreakNtfsBitmapRecord(const fs::path& image) {
 
 // Sets VOLUME_IS_DIRTY in $Volume's information attribute, in $MFT and in
 // its mirror, as a volume in use or not shut down cleanly has it.
+// What Windows leaves when it hibernates, also for its fast startup: a
+// hibernation file that begins with its signature.
+void HibernateNtfs(const fs::path& image) {
+    const fs::path header = image.parent_path() / "hiberfil.sys";
+    std::ofstream(header, std::ios::binary) << "HIBR" << std::string(8188, '\0');
+    VolumeFiles(Access::Ntfs3g, image, image.parent_path() / "hibernate", false)
+        .Put(header, "hiberfil.sys");
+}
+
 void MarkNtfsDirty(const fs::path& image) {
     const MftRecord volume = LocateMftRecord(image, 3);
     const std::vector<uint8_t> record = ReadBytes(image, volume.offset, 1024);
@@ -116,6 +125,8 @@ const Damage kDamages[] = {
     {"NtfsBitmapRecordBroken", 32 << 20, "mkntfs -q -F -f", BreakNtfsBitmapRecord, 0, "ntfs",
      WholeBecause::Unreadable, true},
     {"NtfsDirty", 32 << 20, "mkntfs -q -F -f", MarkNtfsDirty, 0, "ntfs",
+     WholeBecause::NeedsRecovery, false},
+    {"NtfsHibernated", 32 << 20, "mkntfs -q -F -f", HibernateNtfs, 0, "ntfs",
      WholeBecause::NeedsRecovery, false},
     {"FatCutShort", 32 << 20, "mkfs.fat -F 16", nullptr, 16 << 20, "vfat",
      WholeBecause::LargerThanPartition, false},
