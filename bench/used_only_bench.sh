@@ -38,20 +38,31 @@ mkfs.fat -F 32 "${disk}p1" >/dev/null
 mkfs.ext4 -q -F -E nodiscard "${disk}p2"
 mkswap "${disk}p3" >/dev/null
 
-# A tenth of a mounted file system's size, in files of 16 MiB and less.
+# A tenth of a file system's size, in files of 16 MiB and less: through a
+# mount, or for FAT, which the kernel may lack, with mtools.
 fill_tenth() {
-    local node=$1 type=$2 mnt=$work/mnt total left size i=0
-    mkdir -p "$mnt"
-    mount -t "$type" "$node" "$mnt"
-    total=$(df -B1 --output=size "$mnt" | tail -1)
+    local node=$1 type=$2 mnt=$work/mnt files=$work/files total left size i=0
+    mkdir -p "$mnt" "$files"
+    if [[ $type == vfat ]]; then
+        total=$(blockdev --getsize64 "$node")
+    else
+        mount -t "$type" "$node" "$mnt"
+        total=$(df -B1 --output=size "$mnt" | tail -1)
+    fi
     left=$((total / 10))
     while ((left > 0)); do
         size=$((left < (16 << 20) ? left : (16 << 20) - i * 4096))
-        head -c "$size" /dev/urandom >"$mnt/file$i.bin"
+        head -c "$size" /dev/urandom >"$files/file$i.bin"
         left=$((left - size)) i=$((i + 1))
     done
-    sync
-    umount "$mnt"
+    if [[ $type == vfat ]]; then
+        MTOOLS_SKIP_CHECK=1 mcopy -i "$node" "$files"/* ::/
+    else
+        cp "$files"/* "$mnt"/
+        sync
+        umount "$mnt"
+    fi
+    rm -rf "$files"
 }
 fill_tenth "${disk}p1" vfat
 fill_tenth "${disk}p2" ext4

@@ -253,6 +253,22 @@ TEST_F(CliUsedOnly, WithoutTheOptionEveryByteIsCopied) {
     EXPECT_TRUE(SameRange(image, s_source->Backing().string(), 0, kDiskSize / 512));
 }
 
+// A compressed image holds the skipped areas as zeros: it decompresses to
+// the raw image of the same clone.
+TEST_F(CliUsedOnly, ACompressedImageHoldsTheSkippedAreasAsZeros) {
+    const std::string raw = (m_dir.Path() / "disk.img").string();
+    const std::string packed = (m_dir.Path() / "disk.img.zst").string();
+    ASSERT_EQ(RunCli({"clone", Q(s_source->Device()), Q(raw), "--used-only", "--yes"}).status, 0);
+
+    const CliRun clone =
+        RunCli({"clone", Q(s_source->Device()), Q(packed), "--used-only", "--yes"});
+
+    ASSERT_EQ(clone.status, 0) << clone.err;
+    const std::string unpacked = (m_dir.Path() / "unpacked.img").string();
+    MustRun("zstd -q -d -c " + Quote(packed) + " >" + Quote(unpacked));
+    EXPECT_TRUE(testsupport::SameContent(unpacked, raw));
+}
+
 // A file system whose map cannot be read is copied whole, and the output
 // says so: an ext4 whose group descriptors are overwritten, an NTFS whose
 // bitmap's record is broken.
