@@ -225,7 +225,8 @@ Options:
                     partition table, the gaps between partitions, boot areas,
                     file-system metadata and journals are copied, and so is
                     every partition whose file system is unknown, damaged,
-                    not cleanly closed or unreadable, whole. Each partition's
+                    unreadable, not cleanly closed or mounted for writing,
+                    whole. Each partition's
                     file system, size, used and skipped bytes are printed
                     (partitions with --json).
   --json            Progress lines and a final result object as JSON on

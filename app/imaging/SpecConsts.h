@@ -21,7 +21,7 @@ inline constexpr char kUsedAreasOnlyLabel[] = "Only the used areas of known file
 inline constexpr char kHintUsedAreasOnly[] =
     "Clone and Batch Clone read only what ext2/3/4, FAT and NTFS file systems and swap areas "
     "use; their free space is zeros in the image. Partition tables, gaps, boot areas, "
-    "metadata and unknown or damaged partitions are copied whole.";
+    "metadata and unknown, damaged or mounted partitions are copied whole.";
 inline constexpr char kVerifyingProgress[] = "Verifying ... %1%";
 inline constexpr char kVerified[] = "%1 verified. Speed: %2/min.";
 inline constexpr char kVerifyFailed[] = "Verification failed: %1";

@@ -23,6 +23,8 @@ Whole WholeOf(uint32_t code) {
         return Whole::Overlapping;
     case VORLIK_VOLUME_NOT_MAPPED_HERE:
         return Whole::NotMappedHere;
+    case VORLIK_VOLUME_MOUNTED_WRITABLE:
+        return Whole::MountedWritable;
     default: // what this program does not know is read whole for a reason it cannot name
         return Whole::Unreadable;
     }
@@ -80,6 +82,9 @@ QString WholeReason(const VolumeUse& volume) {
         return QStringLiteral("it overlaps another partition");
     case Whole::NotMappedHere:
         return QStringLiteral("this build of Tolvane does not read file systems");
+    case Whole::MountedWritable:
+        return QStringLiteral("it is mounted for writing, so what its file system uses may change "
+                              "while it is read (unmount it to copy only the used areas)");
     }
     return {};
 }
@@ -102,6 +107,8 @@ QString WholeReasonKey(Whole whole) {
         return QStringLiteral("overlapping");
     case Whole::NotMappedHere:
         return QStringLiteral("notMappedHere");
+    case Whole::MountedWritable:
+        return QStringLiteral("mountedWritable");
     }
     return {};
 }

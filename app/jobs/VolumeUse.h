@@ -19,7 +19,8 @@ struct VolumeUse {
         NeedsRecovery,       // a journal awaiting recovery, or marked dirty
         LargerThanPartition, // its file system claims more than the partition holds
         Overlapping,         // it overlaps another partition
-        NotMappedHere        // this build reads no file systems
+        NotMappedHere,       // this build reads no file systems
+        MountedWritable      // mounted read-write: it may change while it is read
     };
 
     uint32_t number = 0; // in the partition table; 0 without one

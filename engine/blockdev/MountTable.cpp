@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace vorlik::blockdev {
 namespace {
@@ -19,6 +20,16 @@ std::vector<std::string> Fields(const std::string& line) {
     for (std::string field; in >> field;)
         fields.push_back(field);
     return fields;
+}
+
+// The mount's own options, "rw,nosuid,relatime".
+bool HasOption(const std::string& options, const std::string& option) {
+    std::istringstream in(options);
+    for (std::string one; std::getline(in, one, ',');) {
+        if (one == option)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -50,7 +61,8 @@ std::vector<Mount> ReadMountTable(const std::string& mountInfo) {
         if (fields.size() < 5 || separator == fields.end() || fields.end() - separator < 3)
             continue;
         mounts.push_back({ParseMajorMinor(fields[2]).value_or(0), UnescapeMountField(fields[4]),
-                          *(separator + 1), UnescapeMountField(*(separator + 2))});
+                          *(separator + 1), UnescapeMountField(*(separator + 2)),
+                          fields.size() > 5 && HasOption(fields[5], "rw")});
     }
     return mounts;
 }
@@ -60,6 +72,18 @@ std::map<dev_t, std::string> MountPoints(const std::string& mountInfo) {
     for (const Mount& mount : ReadMountTable(mountInfo))
         points.emplace(mount.device, mount.mountPoint); // the first one stays
     return points;
+}
+
+bool MountedWritable(dev_t device, const std::string& mountInfo) {
+    for (const Mount& mount : ReadMountTable(mountInfo)) {
+        if (!mount.writable)
+            continue;
+        struct stat source {};
+        if (mount.device == device || (::stat(mount.source.c_str(), &source) == 0 &&
+                                       S_ISBLK(source.st_mode) && source.st_rdev == device))
+            return true;
+    }
+    return false;
 }
 
 std::string MountPointOf(dev_t device, const std::string& mountInfo) {

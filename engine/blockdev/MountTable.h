@@ -18,6 +18,7 @@ struct Mount {
     std::string mountPoint;
     std::string type;
     std::string source;
+    bool writable = false; // mounted read-write
 };
 // The mount table in its order.
 std::vector<Mount> ReadMountTable(const std::string& mountInfo = SystemRoots().mountInfo);
@@ -26,5 +27,9 @@ std::vector<Mount> ReadMountTable(const std::string& mountInfo = SystemRoots().m
 std::map<dev_t, std::string> MountPoints(const std::string& mountInfo = SystemRoots().mountInfo);
 // The first mount point of a device, empty when it is not mounted.
 std::string MountPointOf(dev_t device, const std::string& mountInfo = SystemRoots().mountInfo);
+
+// Whether a block device is mounted read-write: by the kernel, or by a FUSE
+// driver (its mount names the device as its source).
+bool MountedWritable(dev_t device, const std::string& mountInfo = SystemRoots().mountInfo);
 
 } // namespace vorlik::blockdev

@@ -1,18 +1,8 @@
 #include "FatEntries.h"
 
+#include "LittleEndian.h"
+
 namespace fsmap {
-
-namespace {
-
-uint32_t Little16(const uint8_t* bytes) {
-    return bytes[0] | uint32_t{bytes[1]} << 8;
-}
-
-uint32_t Little32(const uint8_t* bytes) {
-    return Little16(bytes) | Little16(bytes + 2) << 16;
-}
-
-} // namespace
 
 FatType FatTypeOfClusterCount(uint64_t clusters) {
     if (clusters < 4085)

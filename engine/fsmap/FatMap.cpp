@@ -71,6 +71,25 @@ class FreeClusters {
     std::vector<uint8_t> m_table;
 };
 
+// A volume mounted for writing, or not unmounted cleanly, says so in its
+// boot sector's state byte (as Linux marks it), or by a clear clean-shutdown
+// bit in the second entry of its table (as Windows marks it). A table that
+// cannot be read is reported when the clusters are read.
+bool LeftDirty(const uint8_t (&sector)[kBootSectorBytes], const FatLayout& layout,
+               const Extent& partition) {
+    const bool fat32 = layout.type == FatType::Fat32;
+    const size_t extended = fat32 ? 0x40 : 0x24; // the drive number, then state and signature
+    if (sector[extended + 2] == 0x29 && (sector[extended + 1] & 0x01) != 0)
+        return true;
+    if (layout.type == FatType::Fat12)
+        return false;
+    uint8_t entries[8];
+    if (!ReadAt(partition.fd, partition.offset + layout.fatOffset, entries, sizeof entries))
+        return false;
+    const uint32_t cleanShutdown = fat32 ? 0x08000000u : 0x8000u;
+    return (FatEntry(layout.type, entries, 1) & cleanShutdown) == 0;
+}
+
 } // namespace
 
 MapResult MapFat(const Extent& partition) {
@@ -83,6 +102,8 @@ MapResult MapFat(const Extent& partition) {
         return CopyWhole(WholeBecause::Unreadable, problem);
     if (layout->volumeBytes > partition.size)
         return CopyWhole(WholeBecause::LargerThanPartition);
+    if (LeftDirty(sector, *layout, partition))
+        return CopyWhole(WholeBecause::NeedsRecovery);
     AreaList areas(partition.offset, partition.End());
     if (!FreeClusters(partition, *layout).Collect(areas))
         return CopyWhole(WholeBecause::Unreadable, std::strerror(errno));

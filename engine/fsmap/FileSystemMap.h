@@ -33,6 +33,7 @@ enum class WholeBecause {
     NeedsRecovery,       // an ext3/4 journal awaiting recovery, an NTFS marked dirty
     LargerThanPartition, // the file system claims more than its partition holds
     Overlapping,         // the partition overlaps another one of the table
+    MountedWritable,     // mounted read-write: it may change while it is read
 };
 
 struct VolumeMap {

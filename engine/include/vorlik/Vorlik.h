@@ -83,7 +83,8 @@ enum {
     VORLIK_VOLUME_NEEDS_RECOVERY = 4,      /* a journal awaits recovery, or marked dirty */
     VORLIK_VOLUME_LARGER_THAN_PARTITION = 5, /* its file system claims more than it holds */
     VORLIK_VOLUME_OVERLAPPING = 6,         /* it overlaps another partition */
-    VORLIK_VOLUME_NOT_MAPPED_HERE = 7      /* this build reads no file systems */
+    VORLIK_VOLUME_NOT_MAPPED_HERE = 7,     /* this build reads no file systems */
+    VORLIK_VOLUME_MOUNTED_WRITABLE = 8     /* mounted read-write: it may change as it is read */
 };
 
 typedef struct VorlikVolumeMap {

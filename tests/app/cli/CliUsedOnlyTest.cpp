@@ -269,6 +269,25 @@ TEST_F(CliUsedOnly, ACompressedImageHoldsTheSkippedAreasAsZeros) {
     EXPECT_TRUE(testsupport::SameContent(unpacked, raw));
 }
 
+// A file system mounted for writing may take what its map calls free while
+// it is read: it is read whole, and the others are still mapped.
+TEST_F(CliUsedOnly, AFileSystemMountedForWritingIsReadWhole) {
+    const fs::path mountPoint = m_dir.Path() / "mounted";
+    fs::create_directories(mountPoint);
+    MustRun("ntfs-3g " + Quote(s_source->Node(kNtfs)) + " " + Quote(mountPoint.string()));
+    const std::string image = (m_dir.Path() / "disk.img").string();
+
+    const CliRun clone =
+        RunCli({"clone", Q(s_source->Device()), Q(image), "--used-only", "--yes", "--json"});
+
+    RunCommand("umount " + Quote(mountPoint.string()));
+    ASSERT_EQ(clone.status, 0) << clone.err;
+    const QJsonObject ntfs = Partition(clone.Result(), kNtfs);
+    EXPECT_EQ(ntfs["copiedWhole"].toString(), "mountedWritable");
+    EXPECT_EQ(ntfs["skippedBytes"].toInteger(), 0);
+    EXPECT_FALSE(Partition(clone.Result(), kExt4).contains("copiedWhole"));
+}
+
 // A file system whose map cannot be read is copied whole, and the output
 // says so: an ext4 whose group descriptors are overwritten, an NTFS whose
 // bitmap's record is broken.

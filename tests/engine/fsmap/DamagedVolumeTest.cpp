@@ -128,6 +128,18 @@ const Damage kDamages[] = {
      WholeBecause::NeedsRecovery, false},
     {"NtfsHibernated", 32 << 20, "mkntfs -q -F -f", HibernateNtfs, 0, "ntfs",
      WholeBecause::NeedsRecovery, false},
+    // As Linux marks a volume mounted for writing, and as Windows marks one
+    // not shut down cleanly (the clean bit of the table's second entry).
+    {"FatMountedForWriting", 32 << 20, "mkfs.fat -F 16",
+     [](const fs::path& image) { WriteBytes(image, 0x25, std::string(1, '\x01')); }, 0, "vfat",
+     WholeBecause::NeedsRecovery, false},
+    {"FatNotShutDownCleanly", 32 << 20, "mkfs.fat -F 32",
+     [](const fs::path& image) {
+         const std::vector<uint8_t> reserved = ReadBytes(image, 14, 2);
+         const uint64_t table = (reserved[0] | reserved[1] << 8) * 512ull;
+         WriteBytes(image, table + 7, std::string(1, '\x07')); // bit 27 of entry 1 cleared
+     },
+     0, "vfat", WholeBecause::NeedsRecovery, false},
     {"FatCutShort", 32 << 20, "mkfs.fat -F 16", nullptr, 16 << 20, "vfat",
      WholeBecause::LargerThanPartition, false},
     {"FatCutBeforeItsData", 32 << 20, "mkfs.fat -F 16", nullptr, 8 << 10, "vfat",
