@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -27,11 +26,19 @@ constexpr uint64_t kBlock = 4096;
 // lists it ("Free blocks: 1234-2047"), in bytes.
 FaultyFile::Stretch LastFreeRun(const fs::path& image) {
     const std::string listing = MustRun("dumpe2fs " + Quote(image.string()) + " 2>/dev/null");
-    const std::regex freeBlocks(R"(Free blocks: (?:\d+-\d+, )*(\d+)-(\d+))");
-    std::smatch match;
-    if (!std::regex_search(listing, match, freeBlocks))
+    const std::string label = "  Free blocks: ";
+    const size_t line = listing.find(label);
+    if (line == std::string::npos)
         return {0, 0};
-    return {std::stoull(match[1]) * kBlock, (std::stoull(match[2]) + 1) * kBlock};
+    const size_t end = listing.find('\n', line);
+    const std::string runs = listing.substr(line + label.size(), end - line - label.size());
+    const std::string last =
+        runs.substr(runs.rfind(' ') == std::string::npos ? 0 : runs.rfind(' ') + 1);
+    const size_t dash = last.find('-');
+    if (dash == std::string::npos)
+        return {0, 0};
+    return {std::stoull(last.substr(0, dash)) * kBlock,
+            (std::stoull(last.substr(dash + 1)) + 1) * kBlock};
 }
 
 // The last block of a file, as debugfs lists its blocks after its banner.
