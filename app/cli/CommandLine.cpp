@@ -226,9 +226,8 @@ Options:
                     file-system metadata and journals are copied, and so is
                     every partition whose file system is unknown, damaged,
                     unreadable, not cleanly closed or mounted for writing,
-                    whole. Each partition's
-                    file system, size, used and skipped bytes are printed
-                    (partitions with --json).
+                    whole. Each partition's file system, size, used and
+                    skipped bytes are printed (partitions with --json).
   --json            Progress lines and a final result object as JSON on
                     standard output, one object per line.
   --help, -h        This text.

@@ -83,6 +83,15 @@ class ManyTargets : public ::testing::Test {
                              " bs=1M count=16 iflag=fullblock oflag=direct status=none");
         return disk;
     }
+    // Three such disks, each also named in the request.
+    std::vector<std::unique_ptr<LoopDisk>> ThreeTargets(ManyTargetsRequest& request) {
+        std::vector<std::unique_ptr<LoopDisk>> disks;
+        for (int i = 0; i < 3; ++i) {
+            disks.push_back(Target(m_dir / ("target" + std::to_string(i))));
+            request.targets << Q(disks.back()->Device());
+        }
+        return disks;
+    }
 
     testsupport::TempDir m_dir;
 };
@@ -101,12 +110,8 @@ TEST_F(ManyTargets, EveryTargetHoldsTheImageReadOnce) {
             image = m_dir / "image.img.xz";
             testsupport::MustRun("xz -T0 -k -c " + raw.string() + " > " + image.string());
         }
-        std::vector<std::unique_ptr<LoopDisk>> disks;
         ManyTargetsRequest request{Q(image.string()), {}, true};
-        for (int i = 0; i < 3; ++i) {
-            disks.push_back(Target(m_dir / ("target" + std::to_string(i))));
-            request.targets << Q(disks.back()->Device());
-        }
+        const std::vector<std::unique_ptr<LoopDisk>> disks = ThreeTargets(request);
         RecordingObserver observer;
 
         const ManyTargetsReport report = RestoreToMany(request, observer);
@@ -167,12 +172,8 @@ TEST_F(ManyTargets, ATargetWhoseWritesFailEndsAloneWithItsText) {
 TEST_F(ManyTargets, AStopEndsAndReleasesEveryTarget) {
     const uint64_t size = 56 << 20;
     const fs::path image = RawImage(size);
-    std::vector<std::unique_ptr<LoopDisk>> disks;
     ManyTargetsRequest request{Q(image.string()), {}, true};
-    for (int i = 0; i < 3; ++i) {
-        disks.push_back(Target(m_dir / ("target" + std::to_string(i))));
-        request.targets << Q(disks.back()->Device());
-    }
+    const std::vector<std::unique_ptr<LoopDisk>> disks = ThreeTargets(request);
     RecordingObserver observer;
     observer.stopWhen = [](const RecordingObserver& seen) { return seen.written > 0; };
 
